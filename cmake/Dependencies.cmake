@@ -1,0 +1,10 @@
+# System libraries, all from Debian packages (scripts/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+if(FORMSHIFT_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(FORMSHIFT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
