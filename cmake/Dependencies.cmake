@@ -8,3 +8,8 @@ endif()
 if(FORMSHIFT_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Presentation: window and GL context, text, audio output, PNG writing.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(Freetype REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -220,7 +220,8 @@ template <class T> using Bare = std::remove_cvref_t<T>;
 // ---- invokers ----------------------------------------------------------------------
 
 template <class... A, std::size_t... I>
-bool ConvertArgs(std::span<const Value> args, std::tuple<Bare<A>...>& out, std::string& err, std::index_sequence<I...>) {
+bool ConvertArgs([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] std::tuple<Bare<A>...>& out,
+                 [[maybe_unused]] std::string& err, std::index_sequence<I...>) {
   bool ok = true;
   ((ok = ok && ValueTraits<Bare<A>>::From(args[I], std::get<I>(out), err)), ...);
   return ok;

@@ -105,8 +105,16 @@ const std::vector<const TypeInfo*>& TypeRegistry::All() { return Types(); }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
   // "Varnel.Brawlbots.AI", "Varnel::Brawlbots::AI" or just "AI".
-  std::string n(name);
-  for (std::size_t p; (p = n.find("::")) != std::string::npos;) n.replace(p, 2, ".");
+  std::string n;
+  n.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      n += '.';
+      ++i;
+    } else {
+      n += name[i];
+    }
+  }
   for (const TypeInfo* t : Types())
     if (t->FullName() == n) return t;
   for (const TypeInfo* t : Types())

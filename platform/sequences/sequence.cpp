@@ -73,7 +73,6 @@ bool Sequence::SubAwaiter::await_suspend(Handle parent) {
   cp.parent = &pp;
   pp.child = &cp;
   if (pp.owner) SequenceScheduler::Adopt(pp.owner, &cp);
-  Handle c = child;
   child = {};
   SequenceScheduler::Resume(&cp);
   // If the child finished (or was stopped) at once, Resume already cleared pp.child:

@@ -78,8 +78,19 @@ inline ::testing::AssertionResult Vec2Near(const char* ae, const char* be, const
 // The same rotation within tolDegrees (q and -q are the same rotation).
 inline ::testing::AssertionResult SameRotation(const char* ae, const char* be, const char*, engine::Quaternion a,
                                                engine::Quaternion b, float tolDegrees) {
-  const double dot = std::fabs(double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w);
-  const double angle = 2.0 * std::acos(dot > 1.0 ? 1.0 : dot) * 180.0 / 3.14159265358979323846;
+  // In double, on the normalised quaternions, with atan2 (acos(dot) is too coarse near 1):
+  // the rotation angle is 4 * atan2(|a - b|, |a + b|), taking the sign of b nearer to a.
+  double p[4] = {a.x, a.y, a.z, a.w}, q[4] = {b.x, b.y, b.z, b.w};
+  double np = 0, nq = 0, dot = 0;
+  for (int i = 0; i < 4; ++i) np += p[i] * p[i], nq += q[i] * q[i], dot += p[i] * q[i];
+  const double sign = dot < 0 ? -1.0 : 1.0;
+  double diff = 0, sum = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double u = p[i] / std::sqrt(np), v = sign * q[i] / std::sqrt(nq);
+    diff += (u - v) * (u - v);
+    sum += (u + v) * (u + v);
+  }
+  const double angle = 4.0 * std::atan2(std::sqrt(diff), std::sqrt(sum)) * 180.0 / 3.14159265358979323846;
   if (angle <= tolDegrees) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << ae << " = " << Str(a) << " and " << be << " = " << Str(b) << " are "
                                        << angle << " degrees apart (tolerance " << tolDegrees << ")";

@@ -49,13 +49,18 @@ TEST(PrefsCrashTest, KilledWriterNeverLosesACommittedValue) {
       CountUntilKilled(dir.path(), fds[1]);
     }
     close(fds[1]);
+    int reported = 0;
+    // Every other round waits for the first commit, so kills land mid-writing even
+    // on a loaded machine; the others may land while the store is still opening.
+    if (round % 2 == 0) {
+      ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child exited early with status " << WEXITSTATUS(status);
 
-    int reported = 0;
     for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) reported = v;
     close(fds[0]);
 
@@ -76,8 +81,7 @@ TEST(PrefsCrashTest, KilledWriterNeverLosesACommittedValue) {
     last_seen = counter;
   }
   EXPECT_TRUE(prefs_test::AsideFiles(dir.path(), "prefs.db").empty());
-  // Make sure the kills did land in the middle of writing, not only before the first commit.
-  EXPECT_GT(rounds_with_commits, 10);
+  EXPECT_GE(rounds_with_commits, 25);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -56,6 +57,9 @@ struct UnreadableCase {
   const char* reason;  // part of the log line
   bool with_wal;       // a leftover -wal beside the file must go aside with it
 };
+
+// Keeps test names readable instead of a byte dump of the case.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableFileTest : public PrefsRecoveryTest,
                            public ::testing::WithParamInterface<UnreadableCase> {};
