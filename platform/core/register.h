@@ -123,14 +123,19 @@ template <class T> const TypeInfo* ObjectTypeOf() {
   else if constexpr (requires { T::StaticType(); }) return &T::StaticType();
   else return nullptr;  // an interface: matched by dynamic_cast
 }
+template <class T> const char* ObjectTypeName() {
+  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+  else if constexpr (requires { T::kTypeName; }) return T::kTypeName;
+  else return "object";
+}
 
 template <class T>
   requires std::is_base_of_v<Object, T> || std::is_polymorphic_v<T>
 struct ValueTraits<T*> {
   static ParamInfo Describe() {
-    ParamInfo p; p.kind = ValueKind::Object; p.objectType = ObjectTypeOf<T>();
+    ParamInfo p; p.kind = ValueKind::Object; p.objectTypeFn = &ObjectTypeOf<T>;
     p.wantsGameObject = std::is_same_v<T, GameObject>;
-    p.typeName = p.objectType ? p.objectType->name : (p.wantsGameObject ? "GameObject" : "object");
+    p.typeName = ObjectTypeName<T>();
     return p;
   }
   static Value To(T* x) {

@@ -22,7 +22,10 @@ struct ParamInfo {
   ValueKind kind = ValueKind::None;
   const EnumInfo* enumInfo = nullptr;      // Enum
   const RecordInfo* record = nullptr;      // Record
-  const TypeInfo* objectType = nullptr;    // Object: the expected type, null for GameObject
+  // Object: the expected type (null for GameObject or an interface). Looked up when asked,
+  // since a type's own members may refer to it while it is being registered.
+  const TypeInfo* (*objectTypeFn)() = nullptr;
+  const TypeInfo* objectType() const { return objectTypeFn ? objectTypeFn() : nullptr; }
   bool wantsGameObject = false;
   std::string typeName;                    // for messages: "int", "float", "DamagePack", ...
   const ParamInfo* element = nullptr;      // List: the element description (owned by the type)
@@ -93,6 +96,7 @@ struct TypeRegistry {
 #define FS_OBJECT(Type, Base)                                                  \
  public:                                                                       \
   using Super = Base;                                                          \
+  static constexpr const char* kTypeName = #Type;                              \
   static const ::engine::TypeInfo& StaticType();                               \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
                                                                                \

@@ -19,6 +19,9 @@ struct Color {
   float b = 0.0f;
   float a = 1.0f;
 
+  constexpr Color() = default;
+  constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+
   // Pure primaries and mixes (yellow is (1, 1, 0)); gray and grey are 0.5; clear is (0, 0, 0, 0).
   static const Color white, black, red, green, blue, yellow, cyan, magenta, gray, grey, clear;
 

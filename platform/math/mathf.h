@@ -3,7 +3,10 @@
 // Conventions of the whole math module (platform/math/):
 //   * left-handed coordinates, +Y up, +Z forward, +X right; units are metres;
 //   * every angle in the public API is in degrees (Deg2Rad / Rad2Deg convert);
-//   * value types are plain aggregates with public float members, no heap.
+//   * value types are small structs with public float members, no heap, cheap to copy
+//     (pass them by value); Vector3(1, 2, 3) and Vector3{1, 2, 3} both work, and an
+//     omitted z is 0.
+//   * == on vectors, colours and quaternions is approximate (see each operator==).
 #ifndef ENGINE_PLATFORM_MATH_MATHF_H
 #define ENGINE_PLATFORM_MATH_MATHF_H
 

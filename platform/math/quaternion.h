@@ -27,6 +27,9 @@ struct Quaternion {
   float z = 0.0f;
   float w = 1.0f;
 
+  constexpr Quaternion() = default;
+  constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
   static const Quaternion identity;
 
   constexpr float& operator[](int i) {

@@ -15,6 +15,9 @@ struct Vector2 {
   float x = 0.0f;
   float y = 0.0f;
 
+  constexpr Vector2() = default;
+  constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
   // Constants (defined below the struct): Vector2::zero, Vector2::up, ...
   static const Vector2 zero, one, up, down, left, right, positiveInfinity, negativeInfinity;
 
@@ -92,7 +95,7 @@ constexpr bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
 
 inline Vector2 Vector2::normalized() const {
   const float m = magnitude();
-  return m > 0.00001f ? Vector2{x / m, y / m} : Vector2{};
+  return m < 0.00001f ? Vector2{} : Vector2{x / m, y / m};
 }
 inline float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
 

@@ -16,6 +16,9 @@ struct Vector3 {
   float y = 0.0f;
   float z = 0.0f;
 
+  constexpr Vector3() = default;
+  constexpr Vector3(float x_, float y_, float z_ = 0.0f) : x(x_), y(y_), z(z_) {}
+
   // Constants (defined below the struct): Vector3::up, Vector3::forward, ...
   static const Vector3 zero, one, up, down, left, right, forward, back, positiveInfinity,
       negativeInfinity;
@@ -120,7 +123,7 @@ constexpr bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
 
 inline Vector3 Vector3::normalized() const {
   const float m = magnitude();
-  return m > 0.00001f ? Vector3{x / m, y / m, z / m} : Vector3{};
+  return m < 0.00001f ? Vector3{} : Vector3{x / m, y / m, z / m};
 }
 inline float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
 

@@ -18,6 +18,9 @@ struct Vector4 {
   float z = 0.0f;
   float w = 0.0f;
 
+  constexpr Vector4() = default;
+  constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
   static const Vector4 zero, one;
 
   constexpr float& operator[](int i) {
@@ -34,7 +37,7 @@ struct Vector4 {
   // Unit vector in the same direction, or zero when the magnitude is below 1e-5.
   Vector4 normalized() const {
     const float m = magnitude();
-    return m > 0.00001f ? Vector4{x / m, y / m, z / m, w / m} : Vector4{};
+    return m < 0.00001f ? Vector4{} : Vector4{x / m, y / m, z / m, w / m};
   }
   void Normalize() { *this = normalized(); }
 

@@ -1,0 +1,62 @@
+// Application services: quitting, the identity of the build, pause delivery and opening
+// web pages.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/type_info.h"
+#include "platform/core/value.h"
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer = 0, WindowsPlayer = 1, OSXPlayer = 2, Android = 3, IPhonePlayer = 4 };
+FS_ENUM(RuntimePlatform, {"LinuxPlayer", 0}, {"WindowsPlayer", 1}, {"OSXPlayer", 2}, {"Android", 3},
+        {"IPhonePlayer", 4})
+
+// Registered so scripts can reach it (`call Application.Quit`, `expect field
+// Application.identifier "com.formshift.game"`).
+class Application : public Object {
+  FS_OBJECT(Application, Object)
+  Application() = delete;
+
+  // Settings, set by the runner before the first scene.
+  static inline std::string identifier = "com.formshift.game";
+  // The one scheme besides http and https that OpenURL hands on (the store's pages).
+  static inline std::string storeScheme = "market";
+  static inline std::string persistentDataPath;
+  // No window: nothing is launched, addresses are only recorded.
+  static inline bool isHeadless = true;
+
+  static RuntimePlatform platform();
+
+  // Asks the runner to end the loop after the current frame.
+  static void Quit();
+  static bool quitRequested() { return quitRequested_; }
+
+  // Opens a web page with the desktop's opener, given the address as a single argument
+  // (no shell). Only http:, https: and storeScheme: addresses are accepted; anything
+  // else, or an address with spaces, control or non-ASCII characters, is refused with a
+  // log line. Every accepted address is recorded; headless runs launch nothing.
+  static bool OpenURL(const std::string& address);
+  // Why an address is refused, or empty when it is accepted.
+  static std::string CheckURL(std::string_view address);
+  static const std::vector<std::string>& openedURLs() { return opened_; }
+
+  // Pause and resume (the window lost or regained focus, the game was sent to the
+  // background): each change reaches every behaviour's OnApplicationPause once.
+  static void SetPaused(bool paused);
+  static bool isPaused() { return paused_; }
+
+  // Forgets the state of a run (quit request, pause, opened pages), not the settings.
+  static void ResetRunState();
+
+ private:
+  static inline bool quitRequested_ = false;
+  static inline bool paused_ = false;
+  static inline std::vector<std::string> opened_;
+};
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+// The input registry: keys, pointers (mouse and touches) and named axes and buttons.
+//
+// Every source (the window's keyboard and mouse, a gamepad, on-screen controls, scripts)
+// queues events; the input system applies them at the start of the next frame, so a state
+// holds for the whole frame and "pressed this frame" is true in exactly one frame. A second
+// change of the same key, button or finger within one batch waits for the next frame, so a
+// press shorter than a frame is still seen.
+//
+// Named axes and buttons ("Horizontal", "Mouse X", "T", "Space", any other name) are fed by
+// several sources at once: each source sets its own value, and the value read is the one of
+// the largest magnitude (ties go to the keyboard, then the mouse, then the other sources in
+// name order). A named button is held while any source holds it or the axis of that name
+// reads at least 0.5 in magnitude; a held button source counts as the value 1 on its axis.
+//
+// Keyboard keys feed axes only through bindings: A/D and the left/right arrows feed
+// "Horizontal", W/S and the up/down arrows "Vertical", E feeds "T" and Q feeds "Space" (the
+// vertical controls of a flying form). T and Y are read directly by the game (form changes)
+// and feed no axis.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/type_info.h"
+#include "platform/input/key_code.h"
+#include "platform/math/vector2.h"
+#include "platform/math/vector3.h"
+
+namespace engine {
+
+enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+FS_ENUM(TouchPhase, {"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4})
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// A pointer change applied this frame, in order: what the UI event system consumes.
+// The mouse's buttons are pointers -1 (left), -2 (right), -3 (middle); touches are their
+// finger ids.
+struct PointerEvent {
+  enum class Kind { Down, Up, Move };
+  int pointerId = -1;
+  Kind kind = Kind::Move;
+  Vector2 position;
+};
+
+// Source names used by the platform; any other string names a source too.
+inline constexpr std::string_view kKeyboardSource = "keyboard";
+inline constexpr std::string_view kMouseSource = "mouse";
+inline constexpr std::string_view kScriptSource = "script";
+
+class InputSystem : public EngineSystem {
+ public:
+  InputSystem();
+  // First of all systems: everything else in the frame sees the new state.
+  int order() const override { return -1000; }
+  void BeginFrame() override;
+
+  // ---- sources (queued) ----
+  void QueueKey(KeyCode k, bool down);
+  void QueueMouseButton(int button, bool down);
+  void QueueMouseMove(Vector2 position);
+  void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
+  void QueueAxisSource(std::string_view source, std::string_view axis, float value);
+  void QueueButtonSource(std::string_view source, std::string_view name, bool down);
+
+  // ---- state of this frame ----
+  bool Key(KeyCode k) const { return Bits(k) & kHeld; }
+  bool KeyDown(KeyCode k) const { return Bits(k) & kDown; }
+  bool KeyUp(KeyCode k) const { return Bits(k) & kUp; }
+  bool anyKey() const;
+  bool anyKeyDown() const;
+  Vector2 mousePosition() const { return mouse_; }
+  bool MouseButton(int b) const { return b >= 0 && b < 3 && (mouseButtons_[b] & kHeld); }
+  bool MouseButtonDown(int b) const { return b >= 0 && b < 3 && (mouseButtons_[b] & kDown); }
+  bool MouseButtonUp(int b) const { return b >= 0 && b < 3 && (mouseButtons_[b] & kUp); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+  float Axis(std::string_view name) const;
+  float AxisRaw(std::string_view name) const;
+  bool Button(std::string_view name) const;
+  bool ButtonDown(std::string_view name) const;
+  bool ButtonUp(std::string_view name) const;
+
+  // ---- configuration ----
+  // The keyboard's contribution to an axis moves towards the keys' value at `sensitivity`
+  // units a second and back to 0 at `gravity`; with snap it jumps to 0 when the direction
+  // reverses. Other sources are analog and read as set.
+  void SetAxisSmoothing(std::string_view axis, float sensitivity, float gravity, bool snap);
+  // A key adds `value` to an axis while held (the sum is clamped to [-1, 1]).
+  void BindKey(KeyCode k, std::string_view axis, float value);
+  void UnbindKey(KeyCode k);
+  void ResetKeyBindings();
+
+ private:
+  enum : std::uint8_t { kHeld = 1, kDown = 2, kUp = 4 };
+  struct QueuedEvent {
+    enum class Type { Key, MouseButton, MouseMove, Touch, Axis, Button } type = Type::Key;
+    int code = 0;
+    bool down = false;
+    float value = 0;
+    Vector2 position;
+    TouchPhase phase = TouchPhase::Began;
+    std::string source, name;
+  };
+  struct Smoothing {
+    float sensitivity = 3;
+    float gravity = 3;
+    bool snap = true;
+  };
+  struct Named {
+    std::map<std::string, float, std::less<>> axes;        // by source
+    std::set<std::string, std::less<>> buttons;             // sources holding it
+    float keyboardRaw = 0;
+    float keyboardSmooth = 0;
+    float mouse = 0;
+    bool held = false, down = false, up = false;
+  };
+  struct Binding {
+    KeyCode key;
+    std::string axis;
+    float value;
+  };
+
+  std::uint8_t Bits(KeyCode k) const {
+    int i = static_cast<int>(k);
+    return i > 0 && i < kKeyCodeCount ? keys_[i] : 0;
+  }
+  bool Apply(const QueuedEvent& e, std::set<std::string>& changed);
+  float Pick(const Named& n, bool smoothed) const;
+  Named& NamedFor(std::string_view name);
+  const Named* FindNamed(std::string_view name) const;
+
+  std::vector<QueuedEvent> queue_;
+  std::uint8_t keys_[kKeyCodeCount] = {};
+  std::uint8_t mouseButtons_[3] = {};
+  Vector2 mouse_;
+  Vector2 mouseDelta_;
+  std::vector<Touch> touches_;
+  std::vector<PointerEvent> pointerEvents_;
+  std::map<std::string, Named, std::less<>> named_;
+  std::map<std::string, Smoothing, std::less<>> smoothing_;
+  std::vector<Binding> bindings_;
+};
+
+// The static facade game code calls; it reads the current engine's input system. With no
+// engine, queries read as nothing held and events are dropped.
+class Input : public Object {
+  FS_OBJECT(Input, Object)
+  Input() = delete;
+
+  static bool GetKey(KeyCode k);
+  static bool GetKeyDown(KeyCode k);
+  static bool GetKeyUp(KeyCode k);
+  static bool anyKey();
+  static bool anyKeyDown();
+
+  static Vector3 mousePosition();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static int touchCount();
+  static Touch GetTouch(int index);  // index out of range: a default touch and a log line
+
+  static float GetAxis(const std::string& name);
+  static float GetAxisRaw(const std::string& name);
+  static bool GetButton(const std::string& name);
+  static bool GetButtonDown(const std::string& name);
+  static bool GetButtonUp(const std::string& name);
+
+  // A source's value for a named axis or button; 0 / false withdraws it.
+  static void SetAxisSource(std::string_view source, std::string_view axis, float value);
+  static void SetButtonSource(std::string_view source, std::string_view name, bool down);
+
+  // The system of the current engine, or null without one.
+  static InputSystem* System();
+};
+
+}  // namespace engine

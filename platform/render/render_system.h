@@ -1,0 +1,87 @@
+// The render system: keeps the shown renderers, cameras and lights, and each frame works
+// out which renderers each camera sees (isVisible), then hands the backend its lists.
+//
+// It draws with the GL backend when a window is open (Window::Current()) as the system is
+// created, and otherwise with the null backend, which computes visibility only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/render_backend.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Renderer;
+class Window;
+
+class RenderSystem : public EngineSystem {
+ public:
+  RenderSystem();
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
+
+  int order() const override { return 100; }
+  void BeginFrame() override;
+  void Render() override;
+  void EndFrame() override;
+  void OnObjectDestroyed(GameObject* go) override;
+
+  RenderBackend& backend() { return *backend_; }
+  bool drawing() const { return backend_->draws(); }
+
+  // Cameras in draw order (depth, then the order they were shown in).
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  Camera* mainCamera() const;
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+  // Draws screen-space geometry after the 3D views each frame (the UI painter, overlays).
+  // Lower order draws first.
+  using OverlayFn = std::function<void(UiDrawList&)>;
+  void AddOverlay(int order, OverlayFn fn);
+
+  // The frame-time display (F3 toggles it in a window).
+  bool showFrameTime = false;
+  double lastFrameMs() const { return lastFrameMs_; }
+  double lastRenderCpuMs() const { return lastRenderCpuMs_; }
+
+  // ---- used by the components ----
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void SortCameras() { camerasDirty_ = true; }
+
+ private:
+  void Cull();
+  void BuildLists(Camera* cam, const ViewState& view);
+  void FillLight(LightState& out) const;
+  void PaintFrameTime(UiDrawList& list);
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  bool camerasDirty_ = false;
+  struct Overlay { int order; OverlayFn fn; };
+  std::vector<Overlay> overlays_;
+  FrameLists lists_;
+  UiDrawList ui_;
+  std::vector<std::uint32_t> instanceOf_;  // per renderer: instance index this frame (or ~0)
+  double lastFrameMs_ = 0;
+  double lastRenderCpuMs_ = 0;
+  double frameMsSmoothed_ = 0;
+  std::string frameText_;
+};
+
+// Seen by the frame-time display and benchmarks.
+std::unique_ptr<RenderBackend> MakeNullRenderBackend();
+
+}  // namespace engine
