@@ -118,7 +118,14 @@ void Canvas::CollectDrawList(std::vector<CanvasDrawItem>& out) {
   struct Root { Canvas* canvas; std::vector<int> key; };
   std::vector<Root> roots;
   for (const Ref<Canvas>& r : list)
-    if (r->isActiveAndEnabled() && r->isRootCanvas()) roots.push_back({r.Get(), HierarchyKey(r->gameObject())});
+    if (r->isActiveAndEnabled() && r->isRootCanvas()) roots.push_back({r.Get(), {}});
+  // Hierarchy keys cost a walk over the loaded roots: only ties need them.
+  for (Root& a : roots)
+    for (const Root& b : roots)
+      if (&a != &b && a.canvas->sortingOrder == b.canvas->sortingOrder) {
+        a.key = HierarchyKey(a.canvas->gameObject());
+        break;
+      }
   std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
     if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.key < b.key;

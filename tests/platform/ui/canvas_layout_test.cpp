@@ -1,5 +1,6 @@
 // Canvas scale factors and the placement of rectangles on screen.
 #include <cmath>
+#include <ostream>
 
 #include "platform/core/log.h"
 #include "ui_test_support.h"
@@ -15,6 +16,8 @@ struct ScaleCase {
   float match;
   float expected;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleFactor : public UiTest, public ::testing::WithParamInterface<ScaleCase> {};
 
