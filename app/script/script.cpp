@@ -73,7 +73,7 @@ bool ParseScript(std::string_view text, std::string fileName, Script& out, std::
 bool LoadScript(const std::filesystem::path& file, Script& out, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = "cannot read the script " + file.string();
+    error = "formshift: cannot read the script " + file.string();
     return false;
   }
   std::ostringstream ss;

@@ -117,6 +117,8 @@ Status ParseTarget(std::string_view text, TargetSpec& out) {
         i = j == std::string_view::npos ? seg.size() : j;
       }
     } else {
+      if (head.find('.') == std::string_view::npos)
+        return Status::Bad("unknown type '" + std::string(head) + "' in target '" + out.text + "'");
       std::string member;
       Status s = SplitMember(head, out.type, member);
       if (!s.ok()) return Status::Bad(s.message + " in target '" + out.text + "'");

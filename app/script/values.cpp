@@ -82,7 +82,7 @@ const char* KindWord(Literal::Kind k) {
 
 Status CannotRead(const Literal& lit, const ParamInfo& type) {
   std::string want = type.typeName.empty() ? engine::ValueKindName(type.kind) : type.typeName;
-  std::string msg = "'" + lit.source + "' (" + KindWord(lit.kind) + ") is not a " + want;
+  std::string msg = "'" + lit.source + "' (" + KindWord(lit.kind) + ") cannot be read as " + want;
   if (type.kind == ValueKind::Enum && type.enumInfo) msg += " (names: " + EnumNames(*type.enumInfo) + ")";
   if (type.kind == ValueKind::Int && type.enumInfo) msg += " (or one of: " + EnumNames(*type.enumInfo) + ")";
   if (type.kind == ValueKind::Template) msg = "a template cannot be written or compared by a script";

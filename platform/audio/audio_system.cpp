@@ -24,7 +24,10 @@ namespace {
 AudioSystem::AudioSystem() {
   if (useDevice) {
     output_ = OpenSdlAudioOutput(*this);
-    if (output_) mixer_.SetSampleRate(output_->sampleRate());
+    if (output_) {
+      std::lock_guard lock(mutex_);
+      mixer_.SetSampleRate(output_->sampleRate());
+    }
   }
 }
 

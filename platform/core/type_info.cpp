@@ -66,13 +66,16 @@ const FieldInfo* TypeInfo::FindField(std::string_view field) const {
 }
 
 void TypeInfo::FindOperations(std::string_view op, std::vector<const OperationInfo*>& out) const {
+  const std::size_t first = out.size();
   for (const TypeInfo* t = this; t; t = t->base) {
+    // A derived type's operation hides a base one with the same parameter count; overloads
+    // of one type with the same count all stay (callers choose by argument kind).
+    const std::size_t derived = out.size();
     for (const OperationInfo& o : t->operations) {
       if (o.name != op) continue;
-      // A derived type's operation hides a base one with the same parameter count.
       bool hidden = false;
-      for (const OperationInfo* e : out)
-        if (e->params.size() == o.params.size()) hidden = true;
+      for (std::size_t i = first; i < derived; ++i)
+        if (out[i]->params.size() == o.params.size()) hidden = true;
       if (!hidden) out.push_back(&o);
     }
   }

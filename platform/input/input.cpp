@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/time/time.h"
+#include "platform/ui/event_system.h"
 
 namespace engine {
 
@@ -25,7 +26,12 @@ std::string ChangeKey(const char* kind, int code) { return std::string(kind) + s
 
 }  // namespace
 
-InputSystem::InputSystem() { ResetKeyBindings(); }
+InputSystem::InputSystem() {
+  ResetKeyBindings();
+  // Made now, not when the first pointer arrives: a system created inside BeginFrame would
+  // change the engine's system list while it is being walked.
+  if (Engine* e = Engine::Current()) e->System<EventSystem>();
+}
 
 void InputSystem::ResetKeyBindings() {
   bindings_.clear();
@@ -235,6 +241,26 @@ void InputSystem::BeginFrame() {
     n.held = !n.buttons.empty() || std::fabs(Pick(n, false)) >= kButtonPressPoint;
     n.down = n.held && !was;
     n.up = !n.held && was;
+  }
+
+  // The UI hears the pointers once the whole state of the frame is in place, so a click
+  // handler reads the same keys and axes as the rest of the frame.
+  if (!pointerEvents_.empty()) {
+    if (EventSystem* es = EventSystem::current()) {
+      for (const PointerEvent& p : pointerEvents_) {
+        switch (p.kind) {
+          case PointerEvent::Kind::Down: es->PointerDown(p.pointerId, p.position); break;
+          case PointerEvent::Kind::Up: es->PointerUp(p.pointerId, p.position); break;
+          case PointerEvent::Kind::Move:
+            es->PointerMove(p.pointerId, p.position);
+            // A mouse drag with another button held moves that pointer too.
+            if (p.pointerId == -1)
+              for (int b = 1; b < 3; ++b)
+                if (mouseButtons_[b] & kHeld) es->PointerMove(-1 - b, p.position);
+            break;
+        }
+      }
+    }
   }
 }
 

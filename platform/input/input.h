@@ -44,9 +44,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-// A pointer change applied this frame, in order: what the UI event system consumes.
-// The mouse's buttons are pointers -1 (left), -2 (right), -3 (middle); touches are their
-// finger ids.
+// A pointer change applied this frame. BeginFrame hands them, in order, to the UI's event
+// system (the one path every pointer takes: mouse, touch and scripts). The mouse's buttons
+// are pointers -1 (left), -2 (right), -3 (middle); touches are their finger ids.
 struct PointerEvent {
   enum class Kind { Down, Up, Move };
   int pointerId = -1;
@@ -182,7 +182,8 @@ class Input : public Object {
   static void SetAxisSource(std::string_view source, std::string_view axis, float value);
   static void SetButtonSource(std::string_view source, std::string_view name, bool down);
 
-  // The system of the current engine, or null without one.
+  // The system of the current engine (made on first use; the runner makes it before the
+  // first frame), or null without an engine.
   static InputSystem* System();
 };
 

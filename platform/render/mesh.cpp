@@ -7,9 +7,19 @@
 
 namespace engine {
 
+namespace {
+std::uint32_t NextMeshId() {
+  static std::uint32_t next = 1;
+  return next++;
+}
+}  // namespace
+
+Mesh::Mesh() : id_(NextMeshId()) {}
+Mesh::Mesh(std::string n) : name(std::move(n)), id_(NextMeshId()) {}
+
 Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices(o.vertices), normals(o.normals), colors(o.colors), uv(o.uv), indices(o.indices),
-      subMeshes(o.subMeshes), bounds_(o.bounds_), version_(o.version_) {}
+      subMeshes(o.subMeshes), bounds_(o.bounds_), version_(o.version_), id_(NextMeshId()) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this == &o) return *this;

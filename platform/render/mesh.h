@@ -29,8 +29,8 @@ struct SubMesh {
 
 class Mesh {
  public:
-  Mesh() = default;
-  explicit Mesh(std::string n) : name(std::move(n)) {}
+  Mesh();
+  explicit Mesh(std::string n);
   Mesh(const Mesh& o);
   Mesh& operator=(const Mesh& o);
 
@@ -55,6 +55,8 @@ class Mesh {
   void MarkChanged() { ++version_; }
   const Bounds& bounds() const { return bounds_; }
   std::uint32_t version() const { return version_; }
+  // Unique for the process (a copy gets its own).
+  std::uint32_t id() const { return id_; }
   // Problems that would make a draw read out of range (index past the vertex count,
   // stream sizes that differ); empty when the mesh is sound.
   std::string Validate() const;
@@ -93,6 +95,7 @@ class Mesh {
  private:
   Bounds bounds_{};
   std::uint32_t version_ = 1;
+  std::uint32_t id_;
 };
 
 }  // namespace engine

@@ -106,6 +106,10 @@ struct UiDrawList {
 };
 
 class FontAtlas;
+struct TextLayout;
+
+// Quads for laid-out text, sampling the font atlas (texture coordinates in atlas pixels).
+void AppendText(UiDrawList& list, const TextLayout& layout, Color color);
 
 class RenderBackend {
  public:

@@ -5,6 +5,7 @@
 // created, and otherwise with the null backend, which computes visibility only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,13 +13,18 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/ui_painter.h"
 
 namespace engine {
 
 class Camera;
 class Light;
+class ParticleSystem;
+struct Frustum;
 class Renderer;
 class Window;
+
+std::unique_ptr<RenderBackend> MakeNullRenderBackend();
 
 class RenderSystem : public EngineSystem {
  public:
@@ -30,9 +36,10 @@ class RenderSystem : public EngineSystem {
   void BeginFrame() override;
   void Render() override;
   void EndFrame() override;
-  void OnObjectDestroyed(GameObject* go) override;
 
   RenderBackend& backend() { return *backend_; }
+  // Replaces the backend (tests record what would be drawn); null restores the null one.
+  void SetBackend(std::unique_ptr<RenderBackend> b) { backend_ = b ? std::move(b) : MakeNullRenderBackend(); }
   bool drawing() const { return backend_->draws(); }
 
   // Cameras in draw order (depth, then the order they were shown in).
@@ -57,11 +64,11 @@ class RenderSystem : public EngineSystem {
   void Remove(Camera* c);
   void Add(Light* l);
   void Remove(Light* l);
-  void SortCameras() { camerasDirty_ = true; }
 
  private:
-  void Cull();
-  void BuildLists(Camera* cam, const ViewState& view);
+  void BuildLists(Camera* cam, const ViewState& view, const Frustum& frustum);
+  void CollectParticleSystems();
+  void BuildParticles(Camera* cam, const ViewState& view, const Frustum& frustum);
   void FillLight(LightState& out) const;
   void PaintFrameTime(UiDrawList& list);
 
@@ -69,19 +76,18 @@ class RenderSystem : public EngineSystem {
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
-  bool camerasDirty_ = false;
   struct Overlay { int order; OverlayFn fn; };
   std::vector<Overlay> overlays_;
   FrameLists lists_;
   UiDrawList ui_;
+  UiPainter uiPainter_;
+  std::vector<ParticleSystem*> particleSystems_;
   std::vector<std::uint32_t> instanceOf_;  // per renderer: instance index this frame (or ~0)
+  std::chrono::steady_clock::time_point lastFrameStart_{};
   double lastFrameMs_ = 0;
   double lastRenderCpuMs_ = 0;
   double frameMsSmoothed_ = 0;
   std::string frameText_;
 };
-
-// Seen by the frame-time display and benchmarks.
-std::unique_ptr<RenderBackend> MakeNullRenderBackend();
 
 }  // namespace engine

@@ -41,11 +41,14 @@ class Renderer : public Behaviour {
 
   // The mesh drawn and the matrix it is drawn with.
   virtual const Mesh* drawMesh() const = 0;
-  virtual Matrix4x4 drawMatrix() const;
+  // The transform whose matrix the mesh is drawn with.
+  virtual const Transform* drawTransform() const;
 
   bool isVisible() const { return visible_; }
-  // World-space box of the drawn mesh (from the last update; see RefreshBounds).
+  // World-space box of the drawn mesh and the matrix it is drawn with (from the last
+  // RefreshBounds, which the render system calls every frame).
   const Bounds& bounds() const { return worldBounds_; }
+  const Matrix4x4& localToWorld() const { return matrix_; }
   // Recomputes the world box when the transform or the mesh changed since last time.
   void RefreshBounds();
 
@@ -62,8 +65,9 @@ class Renderer : public Behaviour {
   std::vector<std::uint8_t> owned_;  // per slot: already this renderer's own copy
   Matrix4x4 matrix_ = Matrix4x4::identity;
   Bounds worldBounds_{};
-  const Mesh* boundsMesh_ = nullptr;
+  std::uint32_t boundsMeshId_ = 0;
   std::uint32_t boundsMeshVersion_ = 0;
+  const Transform* boundsTransform_ = nullptr;
   std::uint32_t boundsTransformVersion_ = 0xffffffffu;
   RenderSystem* system_ = nullptr;
   std::int32_t systemIndex_ = -1;
@@ -91,7 +95,7 @@ class SkinnedMeshRenderer final : public Renderer {
   std::shared_ptr<Mesh> sharedMesh;
   Ref<Transform> rootBone;
   const Mesh* drawMesh() const override { return sharedMesh.get(); }
-  Matrix4x4 drawMatrix() const override;
+  const Transform* drawTransform() const override;
 };
 
 }  // namespace engine

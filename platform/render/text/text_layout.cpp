@@ -1,6 +1,8 @@
 #include "platform/render/text/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/render/text/font_atlas.h"
 
@@ -129,8 +131,8 @@ void LayoutText(FontAtlas& font, std::string_view utf8, const Rect& rect, const 
       // Whole pixels keep the glyphs crisp.
       PlacedGlyph p;
       p.glyph = it.glyph;
-      p.x = static_cast<float>(static_cast<int>(left + it.x + 0.5f)) + static_cast<float>(it.glyph->bearingX);
-      p.y = static_cast<float>(static_cast<int>(baseline + 0.5f)) + static_cast<float>(it.glyph->bearingY - it.glyph->height);
+      p.x = std::floor(left + it.x + 0.5f) + static_cast<float>(it.glyph->bearingX);
+      p.y = std::floor(baseline + 0.5f) + static_cast<float>(it.glyph->bearingY - it.glyph->height);
       p.line = static_cast<int>(li);
       out.glyphs.push_back(p);
     }

@@ -7,6 +7,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace engine;
 
@@ -172,6 +176,38 @@ TEST_F(InputTest, MouseButtonsAndMouseAxes) {
   Frame();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f) << "no movement this frame";
   EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputTest, PointersReachTheUiOnceTheFrameStateIsIn) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  RectTransform::Of(canvas);
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<GraphicRaycaster>();
+  GameObject* go = GameObject::Create("Button", canvas->transform());
+  RectTransform::Of(go);  // 100 x 100 at the screen's centre
+  go->AddComponent<Image>();
+  int clicks = 0;
+  bool keyHeldAtClick = false;
+  go->AddComponent<Button>()->onClick.AddListener([&] {
+    ++clicks;
+    keyHeldAtClick = Input::GetKey(KeyCode::LeftShift);
+  });
+  const Vector2 centre(640, 360);
+  in.QueueTouch(0, TouchPhase::Began, centre);
+  in.QueueTouch(0, TouchPhase::Ended, centre);
+  Frame();
+  EXPECT_EQ(clicks, 0) << "the release waits a frame";
+  in.QueueKey(KeyCode::LeftShift, true);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(keyHeldAtClick) << "keys of the same batch are applied before the UI hears the pointer";
+  // The mouse takes the same path.
+  in.QueueMouseMove(centre);
+  in.QueueMouseButton(0, true);
+  Frame();
+  in.QueueMouseButton(0, false);
+  Frame();
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(KeyNames, ParseTheNamesScriptsUse) {

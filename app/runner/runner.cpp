@@ -1,0 +1,202 @@
+#include "app/runner/runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "app/runner/app_services.h"
+#include "app/runner/startup.h"
+#include "app/script/interpreter.h"
+#include "app/script/script.h"
+#include "content/register_all.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/math/random.h"
+#include "platform/prefs/data_dir.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/presentation.h"
+#include "platform/render/window.h"
+#include "platform/scenes/scene.h"
+#include "platform/time/time.h"
+#include "platform/ui/screen.h"
+
+#ifndef FORMSHIFT_VERSION
+#define FORMSHIFT_VERSION "unknown"
+#endif
+
+namespace app {
+
+namespace {
+
+std::int64_t FramesFor(double seconds, double dt) {
+  return static_cast<std::int64_t>(std::ceil(seconds / dt - 1e-9));
+}
+
+// A desktop to show a window on. Without one the video library may still make an invisible
+// window, which would leave an unscripted run playing unseen forever; SDL_VIDEODRIVER set
+// by hand (an offscreen driver for pictures) still asks for one.
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* s = std::getenv(v);
+    if (s && *s) return true;
+  }
+  return false;
+}
+
+std::string SceneNames() {
+  std::string s;
+  for (const auto& d : engine::SceneRegistry::All()) s += (s.empty() ? "" : ", ") + d.name;
+  return s.empty() ? "none" : s;
+}
+
+}  // namespace
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+  // Scripts reach these by name only; naming them here links their registration in from the
+  // static platform library.
+  (void)engine::Application::StaticType();
+  (void)engine::Input::StaticType();
+
+  // Every line from the very start, for `expect log`.
+  std::unique_ptr<engine::LogCapture> capture;
+  if (!o.script.empty()) capture = std::make_unique<engine::LogCapture>();
+
+  script::Script scriptFile;
+  if (!o.script.empty()) {
+    std::string why;
+    if (!script::LoadScript(o.script, scriptFile, why)) {
+      err << why << "\n";
+      return 2;
+    }
+  }
+
+  content::RegisterAll();
+  const engine::SceneDef* start = o.scene.empty() ? engine::SceneRegistry::Find(0) : engine::SceneRegistry::Find(o.scene);
+  if (!start) {
+    err << "formshift: " << (o.scene.empty() ? std::string("no scene has build index 0") : "unknown scene '" + o.scene + "'")
+        << " (scenes: " << SceneNames() << ")\n";
+    return 2;
+  }
+
+  const std::filesystem::path dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) engine::Debug::LogWarning("The data folder " + dataDir.string() + " cannot be created: " + ec.message());
+  engine::LogConfig::OpenFile(dataDir / "formshift.log");
+
+  // The screen size first: an open window replaces it with its drawable size.
+  engine::Screen::width = o.width;
+  engine::Screen::height = o.height;
+  std::unique_ptr<engine::Window> window;
+  if (!o.headless && !HasDisplay()) {
+    err << "formshift: no display; running headless\n";
+  } else if (!o.headless) {
+    engine::WindowConfig config;
+    config.width = o.width;
+    config.height = o.height;
+    window = engine::Window::Open(config);
+    if (!window) err << "formshift: no window can be opened here; running headless\n";
+  }
+  engine::Application::isHeadless = window == nullptr;
+  engine::Application::persistentDataPath = dataDir.string();
+  AppServices::frameTime = o.dt;
+  AppServices::seed = o.seed ? static_cast<std::int64_t>(*o.seed) : -1;
+
+  engine::PrefsStore store;
+  store.Open(dataDir);
+  engine::PrefsStore::SetActive(&store);
+
+  int code = 0;
+  {
+    engine::Engine engine;
+    if (o.seed) engine::Random::Global().InitState(*o.seed);
+    // Before any frame: the input system routes pointers to the UI; with a window, its
+    // events, drawing and sound.
+    engine::AttachPresentation(engine);
+    BuildStartupObjects();
+    engine.LoadSceneNow(start->name);
+
+    // Runs of fixed frames (headless, or a script) count --seconds in frames of --dt; a
+    // played window counts real time.
+    const bool realTime = window && o.script.empty();
+    std::int64_t limit = -1;
+    if (o.frames) limit = *o.frames;
+    if (o.seconds && !realTime)
+      limit = limit < 0 ? FramesFor(*o.seconds, o.dt) : std::min(limit, FramesFor(*o.seconds, o.dt));
+    if (limit < 0 && o.script.empty() && !window) limit = FramesFor(kDefaultHeadlessSeconds, o.dt);
+
+    std::int64_t framesRun = 0;
+    auto runFrames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        if (limit >= 0 && framesRun >= limit) return script::FrameResult::Limit;
+        engine.Frame(o.dt);
+        ++framesRun;
+        if (engine::Application::quitRequested()) return script::FrameResult::Quit;
+      }
+      return script::FrameResult::Ran;
+    };
+
+    if (!o.script.empty()) {
+      script::Host host;
+      host.runFrames = runFrames;
+      host.dt = o.dt;
+      host.out = &out;
+      host.err = &err;
+      host.log = capture.get();
+      host.frameLimitText = "the run's limit of " + std::to_string(limit) + " frames was reached";
+      script::Interpreter interpreter(scriptFile, std::move(host));
+      code = interpreter.Run();
+    } else if (realTime) {
+      auto last = std::chrono::steady_clock::now();
+      const std::int64_t endNs = o.seconds ? engine::Time::ToNs(*o.seconds) : -1;
+      while (!engine::Application::quitRequested() && (limit < 0 || framesRun < limit) &&
+             (endNs < 0 || engine::Time::unscaledTimeNs < endNs)) {
+        if (!window->shouldAdvance()) {
+          // Unfocused or minimised: no frames; the clock restarts when play resumes.
+          window->WaitEvents(100);
+          last = std::chrono::steady_clock::now();
+          continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        engine.Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        ++framesRun;
+      }
+    } else {
+      while (runFrames(1) == script::FrameResult::Ran) {
+      }
+    }
+    engine.SendApplicationQuit();
+  }
+  store.Flush();
+  engine::PrefsStore::SetActive(nullptr);
+  engine::LogConfig::CloseFile();
+  return code;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) {
+    std::cerr << "formshift: " << error << "\n" << Usage();
+    return 2;
+  }
+  if (o.help) {
+    std::cout << Usage();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "formshift " << FORMSHIFT_VERSION << "\n";
+    return 0;
+  }
+  return Run(o, std::cout, std::cerr);
+}
+
+}  // namespace app

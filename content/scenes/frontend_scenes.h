@@ -1,0 +1,32 @@
+// The front end's scenes: the splash (build index 0) with the first-run consent panel, and
+// the menu ("MAINMENU", build index 1).
+#pragma once
+
+#include "platform/core/mono_behaviour.h"
+
+class MainMenuManager;
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+// The maker's privacy-policy page, linked from the consent panel and the menu's dialog.
+inline constexpr const char* kPrivacyPolicyLink = "https://example.org/formshift/privacy-policy";
+
+void BuildSplash(engine::Scene& scene);
+void BuildMainMenu(engine::Scene& scene);
+
+// The menu's way into survival play: the survival button opens the unlock offer while
+// survival is locked and the category buttons once it is open; a category button selects
+// the category and, if it is open, starts survival.
+class SurvivalMenu : public engine::MonoBehaviour {
+  FS_OBJECT(SurvivalMenu, engine::MonoBehaviour)
+  engine::Ref<MainMenuManager> menu;
+
+  void OpenSurvival();
+  void PickCategory(int index);
+};
+
+}  // namespace content

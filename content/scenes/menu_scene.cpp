@@ -1,0 +1,525 @@
+// The menu scene: a 3D showroom behind the main menu, robot selection, mode and category
+// selection with their unlock offers, the level list, daily rewards, the video offers, the
+// rate / more games / privacy / exit dialog and the loading screen.
+#include <array>
+#include <string>
+
+#include "content/scenes/frontend_scenes.h"
+#include "content/scenes/ui_builders.h"
+#include "frontend/main_menu_manager.h"
+#include "frontend/player_selection.h"
+#include "frontend/pop_up_manager.h"
+#include "frontend/presentation/on_object_click.h"
+#include "frontend/presentation/single_characotr_display.h"
+#include "frontend/presentation/small_components.h"
+#include "frontend/presentation/spinners.h"
+#include "frontend/screen_resolution_handler.h"
+#include "kits/uianim/ui_animation.h"
+#include "level/progress/progress.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/register.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/scenes/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "services/reward_manager.h"
+
+namespace content {
+
+FS_REGISTER(SurvivalMenu) {
+  t.Field("menu", &SurvivalMenu::menu);
+  t.Op("OpenSurvival", &SurvivalMenu::OpenSurvival);
+  t.Op("PickCategory", &SurvivalMenu::PickCategory);
+}
+
+void SurvivalMenu::OpenSurvival() {
+  MainMenuManager* m = menu.Get();
+  if (!m) return;
+  if (ProgressStore::Get(ProgressStore::UnlockSurvivalMode, 0) == 1) {
+    if (m->ModeBtns) m->ModeBtns->SetActive(false);
+    if (m->CategoryBtns) m->CategoryBtns->SetActive(true);
+  } else {
+    m->onSelectMode(2);  // locked: shows the unlock offer
+  }
+}
+
+void SurvivalMenu::PickCategory(int index) {
+  MainMenuManager* m = menu.Get();
+  if (!m || index < 0 || index > 3) return;
+  m->selectCategory(index);
+  const bool open = index < 2 || ProgressStore::Get(index == 2 ? ProgressStore::UnlockAdvanceMode1
+                                                               : ProgressStore::UnlockAdvanceMode2,
+                                                    0) == 1;
+  if (open) m->onSelectMode(2);
+}
+
+namespace {
+
+using namespace build;
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Value;
+using engine::Vector2;
+using engine::Vector3;
+
+// ---- settings of this build ----------------------------------------------------------
+constexpr int kStartingCoins = 500;
+constexpr int kSurvivalModePrice = 5000;  // coins
+constexpr int kCategory1Price = 100;      // diamonds, category 2
+constexpr int kCategory2Price = 200;      // diamonds, category 3
+// Robot 4 is sold for diamonds, the others for coins; robot 0 is free.
+constexpr std::array<int, 6> kRobotPrices = {0, 2000, 5000, 10000, 150, 20000};
+constexpr const char* kMoreGamesLink = "https://example.org/formshift/more-games";
+constexpr int kLevels = 80;
+constexpr int kPages = kLevels / MainMenuManager::kLevelsPerPage;
+
+const std::array<const char*, 5> kModeNames = {"CAREER", "ROCKET LAUNCHER", "SURVIVAL", "SHOOTER", "ARMED CAR"};
+const std::array<Color, 6> kRobotColours = {Color(0.80f, 0.80f, 0.85f, 1), Color(0.85f, 0.20f, 0.20f, 1),
+                                            Color(0.20f, 0.45f, 0.90f, 1), Color(0.25f, 0.70f, 0.30f, 1),
+                                            Color(0.55f, 0.30f, 0.85f, 1), Color(0.95f, 0.60f, 0.10f, 1)};
+
+Value Obj(engine::Object* o) { return Value::ObjectRef(o); }
+
+// Darker or lighter, still opaque.
+Color Shade(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+
+// ---- the 3D showroom -----------------------------------------------------------------
+
+GameObject* MakeShape(const std::string& name, GameObject* parent, std::shared_ptr<engine::Mesh> mesh, Vector3 pos,
+                      Color colour) {
+  GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+  g->transform()->SetLocalPosition(pos);
+  g->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
+  g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, colour));
+  return g;
+}
+
+GameObject* MakeBox(const std::string& name, GameObject* parent, Vector3 pos, Vector3 size, Color colour) {
+  return MakeShape(name, parent, engine::Mesh::Box(size), pos, colour);
+}
+
+// A glowing effect or light, hidden until a tap shows it.
+GameObject* MakeGlow(const std::string& name, GameObject* parent, Vector3 pos, float radius, Color colour) {
+  GameObject* g = MakeShape(name, parent, engine::Mesh::Sphere(radius), pos, colour);
+  auto* m = g->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+  m->lit = false;
+  m->blend = engine::Material::Blend::Additive;
+  g->SetActive(false);
+  return g;
+}
+
+OnObjectClick* MakeExhibit(const std::string& name, GameObject* parent, Vector3 pos, Vector3 size, Color colour,
+                           int reaction, std::shared_ptr<engine::AudioClip> clip) {
+  GameObject* g = MakeBox(name, parent, pos, size, colour);
+  g->AddComponent<engine::BoxCollider>()->SetSize(size);
+  auto* audio = g->AddComponent<engine::AudioSource>();
+  audio->playOnAwake = false;
+  auto* click = g->AddComponent<OnObjectClick>();
+  click->CurrentPlayer = reaction;
+  click->audioClip = std::move(clip);
+  return click;
+}
+
+struct Showroom {
+  GameObject* root = nullptr;
+  engine::Renderer* robot = nullptr;
+  engine::Renderer* car = nullptr;
+  engine::Renderer* jet = nullptr;
+  std::vector<engine::Ref<GameObject>> launchers;
+};
+
+Showroom BuildShowroom() {
+  Showroom s;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<engine::Camera>()->backgroundColor = Color(0.35f, 0.50f, 0.70f, 1);
+  cam->transform()->SetPosition({0, 3, -10});
+  cam->transform()->LookAt(Vector3(0, 1.2f, 0));
+
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<engine::Light>();
+  sun->transform()->SetEulerAngles({50, -30, 0});
+
+  s.root = GameObject::Create("CityScene");
+  MakeShape("Ground", s.root, engine::Mesh::Plane({40, 40}), {0, 0, 0}, Color(0.30f, 0.32f, 0.35f, 1));
+  MakeBox("Skyline", s.root, {0, 4, 14}, {40, 8, 1}, Color(0.22f, 0.25f, 0.32f, 1));
+
+  // The crane lights its sparks for 1.5 s; the truck blinks its lights; the mech and the
+  // drone play their reaction with a puff.
+  OnObjectClick* crane = MakeExhibit("Crane", s.root, {-6, 2.5f, 3}, {1, 5, 1}, Color(0.95f, 0.75f, 0.10f, 1), 1,
+                                     engine::audio_synth::Sweep("CraneWinch", 180, 90, 0.8f));
+  crane->Particels = MakeGlow("Sparks", crane->gameObject(), {0, 2.8f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
+
+  OnObjectClick* truck = MakeExhibit("Truck", s.root, {-3.2f, 0.8f, 2}, {2.4f, 1.6f, 1.4f}, Color(0.30f, 0.35f, 0.40f, 1),
+                                     2, engine::audio_synth::Tone("TruckHorn", 330, 0.5f, engine::audio_synth::Wave::Square, 0.3f));
+  truck->lights = {MakeGlow("LightL", truck->gameObject(), {-0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1)),
+                   MakeGlow("LightR", truck->gameObject(), {0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1))};
+
+  OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.4f, 1.4f, 2}, {1.4f, 2.8f, 1}, Color(0.45f, 0.50f, 0.55f, 1), 0,
+                                    engine::audio_synth::Tone("MechStomp", 70, 0.4f, engine::audio_synth::Wave::Saw, 0.4f));
+  mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.8f, 0}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
+
+  OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, {1.6f, 0.4f, 1.6f}, Color(0.15f, 0.15f, 0.18f, 1), 3,
+                                     engine::audio_synth::Tone("DroneBeep", 880, 0.2f));
+  drone->Particels = MakeGlow("Flash", drone->gameObject(), {0, -0.4f, 0}, 0.4f, Color(0.3f, 0.8f, 1, 1));
+  GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.05f, 0.2f}, Color(0.6f, 0.6f, 0.6f, 1));
+  rotor->AddComponent<RotatorX>()->rotationVelocityZ = 720;
+
+  GameObject* radar = MakeBox("Radar", s.root, {-8, 6, 8}, {2, 1, 0.2f}, Color(0.7f, 0.7f, 0.75f, 1));
+  auto* sweep = radar->AddComponent<Rotator>();
+  sweep->curve = engine::AnimationCurve::EaseInOut(0, 0.5f, 4, 2);
+  sweep->speed = 1;
+
+  // The robot on its turntable, with the car and the space ship of the same robot beside it.
+  GameObject* robot = MakeBox("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0]);
+  robot->AddComponent<Rotate>();
+  s.robot = robot->GetComponent<engine::MeshRenderer>();
+  s.car = MakeBox("PreviewCar", s.root, {-1.9f, 0.35f, -1}, {1.2f, 0.7f, 2.2f}, kRobotColours[0])
+              ->GetComponent<engine::MeshRenderer>();
+  s.jet = MakeShape("PreviewJet", s.root, engine::Mesh::Cone(0.5f, 2.0f), {1.9f, 0.8f, -1}, kRobotColours[0])
+              ->GetComponent<engine::MeshRenderer>();
+  for (int i = 0; i < 6; ++i) {
+    const float tubes = 0.25f + 0.1f * static_cast<float>(i);
+    GameObject* l = MakeBox("Launcher" + std::to_string(i), robot, {0.8f, 0.9f, 0}, {0.4f, 0.4f, 0.6f + tubes},
+                            Shade(kRobotColours[i], 0.7f));
+    l->SetActive(false);
+    s.launchers.emplace_back(l);
+  }
+  return s;
+}
+
+// ---- the screens ---------------------------------------------------------------------
+
+// A dimmed backdrop that catches every tap, and the dialog box on it.
+GameObject* MakeDialog(const std::string& name, GameObject* parent, const std::string& heading,
+                       const std::string& text, GameObject** boxOut = nullptr) {
+  GameObject* panel = MakePanel(name, parent, Color(0, 0, 0, 0.65f));
+  GameObject* box = MakeElement("Box", panel, {0.5f, 0.5f}, {700, 360});
+  box->AddComponent<engine::Image>()->color = kDialog;
+  MakeLabel("Heading", box, {0.5f, 0.84f}, {640, 60}, heading, 36, kGold);
+  MakeLabel("Text", box, {0.5f, 0.55f}, {640, 120}, text, 26)->wrap = true;
+  panel->SetActive(false);
+  if (boxOut) *boxOut = box;
+  return panel;
+}
+
+// A message with an OK button that closes it.
+GameObject* MakeMessage(const std::string& name, GameObject* parent, MainMenuManager* menu, const std::string& heading,
+                        const std::string& text) {
+  GameObject* box = nullptr;
+  GameObject* panel = MakeDialog(name, parent, heading, text, &box);
+  Bind(MakeButton("Ok", box, {0.5f, 0.16f}, {220, 64}, "OK", kYes), menu, "MainMenuManager.UnlockModeNo", {Obj(panel)});
+  return panel;
+}
+
+// A yes / no offer: yes calls `yesOp` on the menu, no closes the offer.
+GameObject* MakeOffer(const std::string& name, GameObject* parent, MainMenuManager* menu, const std::string& heading,
+                      const std::string& text, const std::string& yesOp, Button** yesOut = nullptr) {
+  GameObject* box = nullptr;
+  GameObject* panel = MakeDialog(name, parent, heading, text, &box);
+  Button* yes = MakeButton("Yes", box, {0.3f, 0.16f}, {220, 64}, "YES", kYes);
+  if (!yesOp.empty()) Bind(yes, menu, yesOp);
+  Bind(MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo), menu, "MainMenuManager.UnlockModeNo", {Obj(panel)});
+  if (yesOut) *yesOut = yes;
+  return panel;
+}
+
+// An underline shown under the chosen button.
+GameObject* MakeHighlight(GameObject* button, float width) {
+  GameObject* h = MakeImage("Highlight", button, {0.5f, -0.12f}, {width, 8}, kGold)->gameObject();
+  h->SetActive(false);
+  return h;
+}
+
+struct DialogButtons {
+  Button* rate = nullptr;
+  Button* more = nullptr;
+  Button* privacy = nullptr;
+  Button* exit = nullptr;
+};
+
+DialogButtons BuildMainMenuScreen(GameObject* canvas, MainMenuManager* menu) {
+  GameObject* screen = MakeFill("MainMenu", canvas);  // no backdrop: taps reach the showroom
+  MakeLabel("Title", screen, {0.5f, 0.86f}, {900, 110}, "FORMSHIFT", 80, kGold);
+  auto* tagline = MakeLabel("Tagline", screen, {0.5f, 0.76f}, {900, 50}, "ONE ROBOT. FOUR FORMS. NO MERCY.", 28);
+  tagline->gameObject()->AddComponent<SingleCharacotrDisplay>()->textComponent = tagline;
+
+  Button* play = MakeButton("Play", screen, {0.5f, 0.14f}, {320, 90}, "PLAY", kYes);
+  Bind(play, menu, "MainMenuManager.onMainButtonClicked", {Value::String("Play")});
+  GameObject* pointer = MakeImage("Pointer", screen, {0.64f, 0.14f}, {60, 60}, kGold)->gameObject();
+  pointer->GetComponent<engine::Image>()->raycastTarget = false;
+  pointer->AddComponent<DisablePointer>();
+  pointer->SetActive(false);
+  screen->AddComponent<EnableMe>()->game = pointer;
+
+  Bind(MakeButton("DailyReward", screen, {0.1f, 0.14f}, {200, 70}, "DAILY"), menu, "MainMenuManager.dailyRewardBtnClick",
+       {Value::Int(1)});
+  // These get their handlers from the dialog when it first runs.
+  DialogButtons d;
+  d.rate = MakeButton("Rate", screen, {0.92f, 0.56f}, {170, 56}, "RATE");
+  d.more = MakeButton("More", screen, {0.92f, 0.46f}, {170, 56}, "MORE");
+  d.privacy = MakeButton("Privacy", screen, {0.92f, 0.36f}, {170, 56}, "PRIVACY");
+  d.exit = MakeButton("Exit", screen, {0.92f, 0.26f}, {170, 56}, "EXIT", kNo);
+  menu->MainMenu = screen;
+  return d;
+}
+
+void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showroom& room) {
+  GameObject* screen = MakeFill("PlayerSelectionPanel", canvas);  // the showroom shows the robot
+  MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT ROBOT", 52, kGold);
+  auto* sel = screen->AddComponent<PlayerSelection>();
+  sel->Robot = room.robot;
+  sel->Car = room.car;
+  sel->JetRenderer = room.jet;
+  sel->MissileLauncherObjs = room.launchers;
+  sel->playerPrice.assign(kRobotPrices.begin(), kRobotPrices.end());
+  for (int i = 0; i < 6; ++i) {
+    Players_Material m;
+    const Color c = kRobotColours[i];
+    m.RobotMaterial = engine::Material::Create("Robot" + std::to_string(i), c);
+    m.CarMaterials = {engine::Material::Create("Car" + std::to_string(i), Shade(c, 0.85f))};
+    m.JetMaterials = {engine::Material::Create("Jet" + std::to_string(i), Shade(c, 1.1f))};
+    sel->Materials.push_back(std::move(m));
+    sel->playerAtributes.emplace_back(50.0f + 10.0f * i, 40.0f + 12.0f * i, 60.0f + 5.0f * i, 45.0f + 11.0f * i);
+  }
+
+  Bind(MakeButton("Left", screen, {0.2f, 0.5f}, {110, 110}, "<"), sel, "PlayerSelection.Left");
+  Bind(MakeButton("Right", screen, {0.8f, 0.5f}, {110, 110}, ">"), sel, "PlayerSelection.Right");
+
+  Button* buy = MakeButton("Buy", screen, {0.5f, 0.12f}, {300, 90}, "", kGold);
+  GameObject* priceBox = MakeFill("PriceBox", buy->gameObject());
+  MakeLabel("Label", priceBox, {0.5f, 0.5f}, {280, 80}, "", 34, Color(0.1f, 0.1f, 0.1f, 1));
+  Bind(buy, sel, "PlayerSelection.Buy");
+  sel->buyButton = buy->gameObject();
+  sel->priceText = priceBox;
+
+  Button* diamonds = MakeButton("BuyWithDiamonds", screen, {0.5f, 0.12f}, {300, 90}, "", kDiamond);
+  MakeLabel("Label", diamonds->gameObject(), {0.5f, 0.5f}, {280, 80}, "", 34, Color(0.1f, 0.1f, 0.1f, 1));
+  Bind(diamonds, sel, "PlayerSelection.Buy");
+  sel->diamondBtn = diamonds->gameObject();
+
+  // Choosing leads on to the mode selection.
+  Button* select = MakeButton("Select", screen, {0.5f, 0.12f}, {300, 90}, "SELECT", kYes);
+  Bind(select, sel, "PlayerSelection.SelectPlayer");
+  Bind(select, menu, "MainMenuManager.Play");
+  sel->selectBtn = select->gameObject();
+
+  Bind(MakeButton("Back", screen, {0.08f, 0.9f}, {140, 64}, "BACK", kNo), sel, "PlayerSelection.BackToMainMenu");
+  sel->playerCoins = MakeLabel("Coins", screen, {0.5f, 0.24f}, {400, 50}, "", 30, kGold);
+  menu->cashText.emplace_back(sel->playerCoins);
+
+  screen->SetActive(false);
+  menu->PlayerSelectionPanel = screen;
+}
+
+void BuildModeSelection(GameObject* canvas, MainMenuManager* menu, SurvivalMenu* survival) {
+  GameObject* screen = MakePanel("ModeSelection", canvas, kPanel);
+  MakeLabel("Title", screen, {0.5f, 0.88f}, {800, 80}, "SELECT MODE", 52, kGold);
+
+  GameObject* modes = MakeFill("ModeBtns", screen);
+  for (int i = 0; i < 5; ++i) {
+    Button* b = MakeButton(kModeNames[i], modes, {0.14f + 0.18f * i, 0.5f}, {210, 150}, kModeNames[i]);
+    if (i == 2)
+      Bind(b, survival, "SurvivalMenu.OpenSurvival");
+    else
+      Bind(b, menu, "MainMenuManager.onSelectMode", {Value::Int(i)});
+    menu->modeHighligters.emplace_back(MakeHighlight(b->gameObject(), 210));
+  }
+
+  GameObject* categories = MakeFill("CategoryBtns", screen);
+  for (int i = 0; i < 4; ++i) {
+    std::string label = "CATEGORY " + std::to_string(i + 1);
+    if (i == 2) label += "\n" + std::to_string(kCategory1Price) + " GEMS";
+    if (i == 3) label += "\n" + std::to_string(kCategory2Price) + " GEMS";
+    Button* b = MakeButton("Category" + std::to_string(i), categories, {0.2f + 0.2f * i, 0.5f}, {220, 150}, label);
+    Bind(b, survival, "SurvivalMenu.PickCategory", {Value::Int(i)});
+    menu->AdvancemodeHighligters.emplace_back(MakeHighlight(b->gameObject(), 220));
+  }
+  categories->SetActive(false);
+
+  Bind(MakeButton("Back", screen, {0.08f, 0.9f}, {140, 64}, "BACK", kNo), menu, "MainMenuManager.ModeBack");
+  screen->SetActive(false);
+  menu->ModeSelection = screen;
+  menu->ModeBtns = modes;
+  menu->CategoryBtns = categories;
+}
+
+void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
+  GameObject* screen = MakePanel("LevelPanel", canvas, kPanel);
+  MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
+  engine::Text* coins = MakeLabel("Coins", screen, {0.16f, 0.8f}, {300, 44}, "", 28, kGold);
+  screen->AddComponent<topBAr>()->totalCash = coins;
+
+  auto* pages = screen->AddComponent<ContentHandler>();
+  for (int p = 0; p < kPages; ++p) {
+    GameObject* page = MakeElement("Page" + std::to_string(p + 1), screen, {0.5f, 0.47f}, {900, 340});
+    for (int k = 0; k < MainMenuManager::kLevelsPerPage; ++k) {
+      const int level = p * MainMenuManager::kLevelsPerPage + k;
+      const Vector2 centre{0.1f + 0.2f * static_cast<float>(k % 5), k < 5 ? 0.75f : 0.25f};
+      GameObject* g = MakeElement("Level" + std::to_string(level + 1), page, centre, {140, 120});
+      g->AddComponent<engine::Image>()->color = kButton;
+      auto* b = g->AddComponent<Button>();
+      // The four parts, in this order: highlight, number, lock, video badge.
+      GameObject* highlight = MakeImage("Highlight", g, {0.5f, 0.5f}, {150, 130}, kGold * Color(1, 1, 1, 0.45f))->gameObject();
+      highlight->SetActive(false);
+      MakeLabel("Number", g, {0.5f, 0.5f}, {140, 120}, std::to_string(level + 1), 44);
+      MakeImage("Lock", g, {0.5f, 0.5f}, {140, 120}, Color(0, 0, 0, 0.6f));
+      Button* badge = MakeButton("VideoBadge", g, {0.78f, 0.2f}, {70, 44}, "AD", kGold);
+      Bind(badge, menu, "MainMenuManager.UnlockLevelOnAd");
+      badge->gameObject()->SetActive(false);
+      Bind(b, menu, "MainMenuManager.LevelSelectionFunction", {Value::Int(level)});
+      menu->levelButtons.emplace_back(b);
+    }
+    page->SetActive(false);
+    pages->contents.emplace_back(page);
+  }
+  Bind(MakeButton("Prev", screen, {0.05f, 0.47f}, {80, 120}, "<"), pages, "ContentHandler.prevContent");
+  Bind(MakeButton("Next", screen, {0.95f, 0.47f}, {80, 120}, ">"), pages, "ContentHandler.nextContent");
+  Bind(MakeButton("Back", screen, {0.08f, 0.9f}, {140, 64}, "BACK", kNo), menu, "MainMenuManager.LevelBack");
+  Button* go = MakeButton("PlayLevel", screen, {0.5f, 0.09f}, {300, 84}, "PLAY", kYes);
+  Bind(go, menu, "MainMenuManager.SelectButtonLevel");
+  go->gameObject()->SetActive(false);
+  menu->selectBtnLevel = go->gameObject();
+
+  screen->SetActive(false);
+  menu->levelPanel = screen;
+}
+
+void BuildTopBar(GameObject* canvas, MainMenuManager* menu) {
+  GameObject* bar = MakeFill("TopBar", canvas);
+  MakeImage("CoinIcon", bar, {0.62f, 0.95f}, {34, 34}, kGold)->raycastTarget = false;
+  menu->cashText.emplace_back(MakeLabel("Coins", bar, {0.70f, 0.95f}, {160, 44}, "", 28, kGold));
+  Bind(MakeButton("MoreCoins", bar, {0.78f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
+       {Value::Int(0)});
+  MakeImage("DiamondIcon", bar, {0.84f, 0.95f}, {30, 30}, kDiamond)->raycastTarget = false;
+  menu->diamondsText.emplace_back(MakeLabel("Diamonds", bar, {0.91f, 0.95f}, {140, 44}, "", 28, kDiamond));
+  Bind(MakeButton("MoreDiamonds", bar, {0.975f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
+       {Value::Int(1)});
+}
+
+void BuildOffers(GameObject* canvas, MainMenuManager* menu) {
+  menu->survivalModePrice = kSurvivalModePrice;
+  menu->category1Price = kCategory1Price;
+  menu->category2Price = kCategory2Price;
+  menu->unlockModePanel = MakeOffer("UnlockSurvival", canvas, menu, "SURVIVAL MODE",
+                                    "UNLOCK SURVIVAL MODE FOR " + std::to_string(kSurvivalModePrice) + " COINS?",
+                                    "MainMenuManager.UnlockModeYes");
+  menu->unlockModeAdvancePanel1 = MakeOffer("UnlockCategory3", canvas, menu, "CATEGORY 3",
+                                            "UNLOCK CATEGORY 3 FOR " + std::to_string(kCategory1Price) + " GEMS?",
+                                            "MainMenuManager.UnlockModeYesCatogery1");
+  menu->unlockModeAdvancePanel2 = MakeOffer("UnlockCategory4", canvas, menu, "CATEGORY 4",
+                                            "UNLOCK CATEGORY 4 FOR " + std::to_string(kCategory2Price) + " GEMS?",
+                                            "MainMenuManager.UnlockModeYesCatogery2");
+  menu->insufficientCash = MakeMessage("InsufficientCash", canvas, menu, "NOT ENOUGH", "YOU DO NOT HAVE ENOUGH TO BUY THIS.");
+  menu->purchasedSuccessfully = MakeMessage("PurchasedSuccessfully", canvas, menu, "UNLOCKED", "PURCHASED SUCCESSFULLY!");
+
+  // Watching closes the offer; the reward pop-up follows if the video is watched to its end.
+  Button* yes = nullptr;
+  GameObject* coins = MakeOffer("WatchVideoForCoins", canvas, menu, "FREE COINS",
+                                "WATCH A VIDEO FOR " + std::to_string(RewardManager::kCoinsPerVideo) + " COINS?",
+                                "MainMenuManager.ShowRewardedForCoins", &yes);
+  Bind(yes, menu, "MainMenuManager.UnlockModeNo", {Obj(coins)});
+  GameObject* gems = MakeOffer("WatchVideoForGems", canvas, menu, "FREE GEMS",
+                               "WATCH A VIDEO FOR " + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS?",
+                               "MainMenuManager.ShowRewardedForDaimonds", &yes);
+  Bind(yes, menu, "MainMenuManager.UnlockModeNo", {Obj(gems)});
+  menu->WatchVideoPannel4Coins = coins;
+  menu->WatchVideoPannel4Gems = gems;
+  menu->VideoUnavaliablePannel = MakeDialog("VideoUnavailable", canvas, "SORRY", "NO VIDEO IS AVAILABLE RIGHT NOW.");
+  menu->VideoUnavaliablePannel->AddComponent<kits::uianim::UIAnimation>();
+}
+
+void BuildDailyRewards(GameObject* canvas, MainMenuManager* menu) {
+  GameObject* box = nullptr;
+  GameObject* panel = MakeDialog("DailyRewardPanel", canvas, "DAILY REWARDS", "", &box);
+  Bind(MakeButton("Close", box, {0.5f, 0.12f}, {220, 60}, "CLOSE", kNo), menu, "MainMenuManager.dailyRewardBtnClick",
+       {Value::Int(0)});
+  auto* anim = panel->AddComponent<kits::uianim::UIAnimation>();
+  anim->entry.slide = kits::uianim::SlideEdge::Top;
+  anim->exit.slide = kits::uianim::SlideEdge::Top;
+  menu->DailyRewardPanel = panel;
+}
+
+// The dialog is the first child of the object carrying its manager.
+void BuildDialog(GameObject* canvas, const DialogButtons& openers) {
+  auto* popUp = MakeFill("PopUp", canvas)->AddComponent<PopUpManager>();
+  popUp->rateButton = openers.rate;
+  popUp->moreButton = openers.more;
+  popUp->privacyButton = openers.privacy;
+  popUp->exitButton = openers.exit;
+  GameObject* box = nullptr;
+  MakeDialog("Dialog", popUp->gameObject(), "", "", &box);
+  popUp->heading = box->transform()->Find("Heading")->gameObject()->GetComponent<engine::Text>();
+  popUp->description = box->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+  popUp->yes = MakeButton("Yes", box, {0.3f, 0.16f}, {220, 64}, "YES", kYes);
+  popUp->no = MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo);
+  popUp->moreGamesLink = kMoreGamesLink;
+  popUp->privacyPolicyLink = kPrivacyPolicyLink;
+}
+
+void BuildLoading(GameObject* canvas, MainMenuManager* menu) {
+  GameObject* screen = MakePanel("LoadingDailog", canvas, Color(0.04f, 0.05f, 0.08f, 1));
+  MakeLabel("Title", screen, {0.5f, 0.6f}, {800, 80}, "LOADING", 56, kGold);
+  MakeImage("BarBack", screen, {0.5f, 0.42f}, {820, 36}, Color(0.2f, 0.2f, 0.25f, 1));
+  engine::Image* bar = MakeImage("Bar", screen, {0.5f, 0.42f}, {820, 36}, kYes);
+  bar->type = engine::ImageType::Filled;
+  bar->SetFillMethod(engine::FillMethod::Horizontal);
+  bar->SetFillAmount(0);
+  menu->loadingBar = bar;
+  menu->LoadingStatus = MakeLabel("Status", screen, {0.5f, 0.32f}, {300, 50}, "0%", 32);
+  screen->SetActive(false);
+  menu->LoadingDailog = screen;
+}
+
+// Pop-ups of the video rewards: they live as long as the reward component.
+void BuildRewards() {
+  GameObject* root = MakeCanvas("RewardManager", 20);
+  auto* rewards = root->AddComponent<RewardManager>();
+  auto popUp = [root](const std::string& name, const std::string& text) {
+    GameObject* p = MakeElement(name, root, {0.5f, 0.5f}, {600, 160});
+    p->AddComponent<engine::Image>()->color = kDialog;
+    MakeLabel("Text", p, {0.5f, 0.5f}, {560, 120}, text, 32, kGold);
+    p->SetActive(false);
+    return p;
+  };
+  rewards->successCoins = popUp("SuccessCoins", "+" + std::to_string(RewardManager::kCoinsPerVideo) + " COINS");
+  rewards->successDiamonds = popUp("SuccessDiamonds", "+" + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS");
+  rewards->videoUnavailable = popUp("VideoUnavailable", "NO VIDEO IS AVAILABLE RIGHT NOW");
+  rewards->videoUnavailable->AddComponent<kits::uianim::UIAnimation>();
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Scene&) {
+  Showroom room = BuildShowroom();
+
+  auto* menu = GameObject::Create("MainMenuManager")->AddComponent<MainMenuManager>();
+  menu->StartingCoins = kStartingCoins;
+  menu->cityScene = room.root;
+  auto* survival = menu->gameObject()->AddComponent<SurvivalMenu>();
+  survival->menu = menu;
+
+  GameObject* canvas = MakeCanvas("Canvas");
+  const DialogButtons openers = BuildMainMenuScreen(canvas, menu);
+  BuildRobotSelection(canvas, menu, room);
+  BuildModeSelection(canvas, menu, survival);
+  BuildLevelList(canvas, menu);
+  BuildTopBar(canvas, menu);
+  BuildOffers(canvas, menu);
+  BuildDailyRewards(canvas, menu);
+  BuildDialog(canvas, openers);
+  BuildLoading(canvas, menu);
+
+  BuildRewards();
+  GameObject::Create("ScreenResolution")->AddComponent<ScreenResolutionHandler>();
+}
+
+}  // namespace content

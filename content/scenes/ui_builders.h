@@ -1,0 +1,47 @@
+// Small builders for the front end's screens: canvases, panels, labels and buttons placed
+// by a centre (a fraction of the parent's rectangle) and a size in canvas units.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/value.h"
+#include "platform/math/color.h"
+#include "platform/math/vector2.h"
+
+namespace engine {
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace content::build {
+
+inline const engine::Color kPanel{0.08f, 0.10f, 0.16f, 0.96f};
+inline const engine::Color kDialog{0.14f, 0.18f, 0.28f, 1.0f};
+inline const engine::Color kButton{0.20f, 0.45f, 0.85f, 1.0f};
+inline const engine::Color kYes{0.20f, 0.65f, 0.30f, 1.0f};
+inline const engine::Color kNo{0.75f, 0.25f, 0.25f, 1.0f};
+inline const engine::Color kGold{1.0f, 0.80f, 0.20f, 1.0f};
+inline const engine::Color kDiamond{0.45f, 0.85f, 1.0f, 1.0f};
+
+// A screen-space canvas scaled against 1280 x 720.
+engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
+engine::GameObject* MakeElement(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                                engine::Vector2 size);
+// Fills the parent. With a colour it draws (and catches taps); without, it is only a group.
+engine::GameObject* MakeFill(const std::string& name, engine::GameObject* parent);
+engine::GameObject* MakePanel(const std::string& name, engine::GameObject* parent, engine::Color color);
+engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                         engine::Vector2 size, engine::Color color);
+engine::Text* MakeLabel(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                        engine::Vector2 size, const std::string& text, int fontSize,
+                        engine::Color color = engine::Color::white);
+engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                           engine::Vector2 size, const std::string& label, engine::Color color = kButton);
+// A scene listener: the button calls `operation` ("Type.Operation") on `target`.
+void Bind(engine::Button* button, engine::Object* target, const std::string& operation,
+          std::vector<engine::Value> args = {});
+
+}  // namespace content::build
