@@ -70,12 +70,19 @@ bool Launcher::Fire(const Vector3& direction) {
     warnedNoTemplate_ = true;
     return false;
   }
+  if (fireRate <= 0 || magazineSize <= 0) {
+    if (!warnedBadSetting_)
+      Debug::LogError("Launcher '" + name() + "': " + (fireRate <= 0 ? "fireRate" : "magazineSize") +
+                      " must be above 0");
+    warnedBadSetting_ = true;
+    return false;
+  }
   if (ammo <= 0) {
     if (autoReload) Reload();
     return false;
   }
   if (!Time::Reached(Time::timeNs, nextShotNs_)) return false;
-  nextShotNs_ = Time::timeNs + (fireRate > 0 ? Time::ToNs(1.0 / fireRate) : 0);
+  nextShotNs_ = Time::timeNs + Time::ToNs(1.0 / fireRate);
 
   Transform* m = muzzle ? muzzle.Get() : transform();
   const Vector3 aim = direction.normalized();

@@ -79,6 +79,7 @@ class Launcher : public engine::MonoBehaviour {
   std::int64_t reloadEndNs_ = 0;
   bool reloading_ = false;
   bool warnedNoTemplate_ = false;
+  bool warnedBadSetting_ = false;
   int shots_ = 0;
   engine::Random random_;
 };

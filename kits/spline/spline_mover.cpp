@@ -1,5 +1,6 @@
 #include "kits/spline/spline_mover.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace kits::spline {
 namespace {
 // A frame never turns round more often than this, however long it is.
 constexpr int kMaxEndsPerFrame = 64;
+// Steps summed in floats fall short of an end by a little; this close counts as there.
+constexpr float kEndTolerance = 1e-4f;
 }  // namespace
 
 void SplineMover::ApplySettings(const SplineMoverSettings& s) {
@@ -105,7 +108,7 @@ void SplineMover::Update() {
   float left = std::fabs(speed) * engine::Time::deltaTime;
   for (int ends = 0; left > 0 && moving_ && ends < kMaxEndsPerFrame;) {
     const float room = direction_ > 0 ? len - distance_ : distance_;
-    if (left < room) {
+    if (left + kEndTolerance < room) {
       const float to = distance_ + left * static_cast<float>(direction_);
       Passed(*p, distance_, to);
       distance_ = to;
@@ -116,7 +119,7 @@ void SplineMover::Update() {
     // A closed path's far end is its first waypoint again.
     if (direction_ > 0 && p->closed) onWaypoint.Invoke(0);
     distance_ = end;
-    left -= room;
+    left = std::max(0.0f, left - room);
     ++ends;
     onReachedEnd.Invoke();
     if (!moving_ || path.Get() != p) return;  // a listener stopped it or gave a new path

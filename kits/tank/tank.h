@@ -140,7 +140,8 @@ class TankGun : public engine::MonoBehaviour {
   std::function<void(TankGun&)> onLoading;
 
   void Apply(const TankSettings& s);
-  bool loaded() const { return loadingTime >= reloadTime; }
+  // A hair of slack: frame times summed in floats fall just short of a whole reload time.
+  bool loaded() const { return loadingTime >= reloadTime - 1e-4f; }
   float reloadFraction() const;
   // Fires a shell if loaded; the loading starts again from 0.
   bool Fire();

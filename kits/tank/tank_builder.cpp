@@ -47,7 +47,7 @@ GameObject* CreateTank(const std::string& name, const Vector3& position, const T
   tank->transform()->SetPosition(position);
   auto* rb = tank->AddComponent<Rigidbody>();
   rb->SetMass(s.mass);
-  rb->SetAngularDrag(2);
+  rb->SetAngularDrag(0.5f);
   auto* hull = tank->AddComponent<BoxCollider>();
   hull->SetSize(Vector3(3.4f, 1.2f, 6.0f));
   hull->SetCenter(Vector3(0, 0.7f, 0));

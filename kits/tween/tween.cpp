@@ -168,6 +168,8 @@ TweenHandle TweenSystem::Start(Spec spec) {
   if (spec.onUpdate) a.onUpdate = std::make_unique<std::function<void(float)>>(std::move(spec.onUpdate));
   a.onComplete = std::move(spec.options.onComplete);
   active_.push_back(std::move(a));
+  // Without a delay it takes over now, so the one it replaces stops where it stands.
+  if (active_.back().delayNs == 0) EndOlderOfSameKind(active_.back(), spec.target);
   return {active_.back().serial};
 }
 
@@ -206,20 +208,21 @@ void TweenSystem::OnObjectDestroyed(GameObject* go) {
     if (a.hasTarget && a.target.Get() == go) a.dead = true;
 }
 
+void TweenSystem::EndOlderOfSameKind(const Active& a, const GameObject* go) {
+  // The newest tween of a kind owns that part of the pose.
+  if (a.kind == TweenKind::Value || !go) return;
+  auto rotation = [](TweenKind k) { return k == TweenKind::RotateBy || k == TweenKind::RotateTo; };
+  for (Active& o : active_) {
+    if (&o == &a || o.dead || !o.hasTarget || o.serial >= a.serial) continue;
+    const bool same = rotation(a.kind) ? rotation(o.kind) : o.kind == a.kind;
+    if (same && o.target.Get() == go) o.dead = true;
+  }
+}
+
 void TweenSystem::Begin(std::size_t i, GameObject* go) {
   Active& a = active_[i];
   a.started = true;
-  // The newest tween of a kind owns that part of the pose.
-  auto same = [&](TweenKind k) {
-    if (a.kind == TweenKind::Value) return false;
-    const bool rotA = a.kind == TweenKind::RotateBy || a.kind == TweenKind::RotateTo;
-    const bool rotK = k == TweenKind::RotateBy || k == TweenKind::RotateTo;
-    return rotA ? rotK : k == a.kind;
-  };
-  for (Active& o : active_)
-    if (&o != &a && !o.dead && o.hasTarget && o.serial < a.serial && same(o.kind) && o.target.Get() == go)
-      o.dead = true;
-
+  EndOlderOfSameKind(a, go);
   engine::Transform* t = go ? go->transform() : nullptr;
   auto mixAxes = [&](Vector3 current) {
     for (int k = 0; k < 3; ++k)

@@ -7,8 +7,8 @@
 // system advances every tween once a frame, after Update and the timed sequences, so
 // LateUpdate sees the new pose. A tween counts from the frame after it was started, holds
 // while its object is hidden, and stops quietly (no callback) when its object is
-// destroyed. Starting a move, scale or rotation replaces the one of the same kind that
-// is still running on that object once the new one begins; other kinds run side by side.
+// destroyed. A new move, scale or rotation replaces the one of the same kind still
+// running on that object: at once, or when its delay is over; other kinds run side by side.
 // Nothing allocates per frame once a tween runs.
 #pragma once
 
@@ -124,6 +124,7 @@ class TweenSystem final : public engine::EngineSystem {
     std::function<void()> onComplete;
   };
   void Begin(std::size_t i, engine::GameObject* go);
+  void EndOlderOfSameKind(const Active& a, const engine::GameObject* go);
   void Apply(std::size_t i, engine::GameObject* go, float eased);
 
   std::vector<Active> active_;
