@@ -1,7 +1,8 @@
 // The cost of the physics layer over Bullet itself: the same scene stepped once through our
 // components and queries and once straight on Bullet, in one run.
 //
-// Scene: 300 dynamic 1 m boxes dropped in a grid onto a ground box. Every step: one
+// Scene: 300 dynamic 1 m boxes dropped in a grid onto a ground box (every tenth with a
+// behaviour that takes its contact callbacks). Every step: one
 // simulation step, 1,000 closest-hit ray casts and 100 sphere overlaps. Both sides use the
 // same Bullet settings (sleeping thresholds, material, damping, box refresh policy), so the
 // difference is the layer: transform sync and write-back, contact bookkeeping and
@@ -25,8 +26,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/mono_behaviour.h"
+#include "platform/core/register.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
@@ -61,6 +65,16 @@ constexpr int kOverlaps = 100;
 constexpr int kSteps = 400;         // 8 s: the fall, the pile-up and the settling
 constexpr int kCountFrom = 300;     // allocations are counted over the last steps
 constexpr float kDt = 0.02f;
+
+// On every tenth box, so that contact delivery is part of what is measured.
+class Tally : public MonoBehaviour {
+  FS_OBJECT(Tally, MonoBehaviour)
+ public:
+  long touches = 0;
+  void OnCollisionEnter(const Collision& c) override { touches += c.contactCount(); }
+  void OnCollisionStay(const Collision& c) override { touches += c.contactCount(); }
+};
+FS_REGISTER(Tally) {}
 
 struct Queries {
   std::vector<Vector3> rayFrom, rayDir, overlapAt;
@@ -118,6 +132,7 @@ void BM_OurLayer(benchmark::State& state) {
     g->transform()->SetPosition(BoxPosition(i));
     g->AddComponent<BoxCollider>();
     g->AddComponent<Rigidbody>();
+    if (i % 10 == 0) g->AddComponent<Tally>();
   }
   Collider* found[64];
   long hits = 0;

@@ -141,7 +141,7 @@ void MainMenuManager::Start() {
   UpdateCash();
   UpdateDiamonds();
   CheckUnlockedLevels();
-  FireBaseCustomManager::Report(ProgressionStatus::Start, "Main Menu");
+  FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "Main Menu");
 }
 
 int MainMenuManager::LoadingPercent(float progress) {
@@ -210,19 +210,19 @@ void MainMenuManager::SelectMode() {
     case 0:
     case 1:
       Show(levelPanel, true);
-      FireBaseCustomManager::Report(ProgressionStatus::Start,
+      FireBaseCustomManager::Report(engine::ProgressionStatus::Start,
                                     modeIndex == 0 ? "career Mode Selected" : "rocketLauncher Mode Selected");
-      FireBaseCustomManager::Report(ProgressionStatus::Start, "Level Selection");
+      FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "Level Selection");
       break;
     case 2:
       // Survival starts at once; no interstitial on this path.
       StartSequence(Loading(kLevelScene));
-      FireBaseCustomManager::Report(ProgressionStatus::Start, "survival mode");
+      FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "survival mode");
       break;
     case 3:
     case 4:
       Show(levelPanel, true);
-      FireBaseCustomManager::Report(ProgressionStatus::Start, "TPS Level Selection");
+      FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "TPS Level Selection");
       break;
     default:
       engine::Debug::LogWarning("SelectMode: there is no mode " + std::to_string(modeIndex));
@@ -250,7 +250,7 @@ void MainMenuManager::selectCategory(int index) {
     Show(levelPanel, true);
   }
   if (index < static_cast<int>(AdvancemodeHighligters.size())) Show(AdvancemodeHighligters[index], true);
-  FireBaseCustomManager::Report(ProgressionStatus::Start, "Level Selection");
+  FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "Level Selection");
   engine::Debug::Log("end");
   CheckUnlockedLevels();
   LevelSelectionFunction(

@@ -36,7 +36,7 @@ void RefreshMenuLabels() {
 }
 
 void ReportPurchase(int robot) {
-  FireBaseCustomManager::Report(ProgressionStatus::Start, "Unlocked Skin " + std::to_string(robot) + " Purchased");
+  FireBaseCustomManager::Report(engine::ProgressionStatus::Start, "Unlocked Skin " + std::to_string(robot) + " Purchased");
 }
 
 void BackToMenu() {

@@ -1,35 +1,31 @@
 #include "services/firebase_custom_manager.h"
 
-#include "platform/core/engine.h"
+#include "platform/analytics/event_service.h"
+#include "platform/analytics/progression_service.h"
 #include "platform/core/register.h"
+#include "services/tessel_main_thread.h"
 
-FS_REGISTER(FireBaseCustomManager) {}
-
-namespace {
-std::vector<AnalyticsReport>& Sent() {
-  static std::vector<AnalyticsReport> s;
-  return s;
-}
-int& InitCount() {
-  static int n = 0;
-  return n;
-}
-[[maybe_unused]] const bool resetRegistered = (engine::RegisterStaticReset([] {
-                                                 Sent().clear();
-                                                 InitCount() = 0;
-                                               }),
-                                               true);
-}  // namespace
-
-void FireBaseCustomManager::InitializeProgression() { ++InitCount(); }
-
-void FireBaseCustomManager::Report(ProgressionStatus status, const std::string& text) {
-  // A long run must not grow without bound: the oldest half goes.
-  constexpr std::size_t kKeep = 4096;
-  if (Sent().size() >= kKeep) Sent().erase(Sent().begin(), Sent().begin() + kKeep / 2);
-  Sent().push_back({AnalyticsReport::Service::Progression, status, text});
-  Sent().push_back({AnalyticsReport::Service::Event, status, text});
+FS_REGISTER(FireBaseCustomManager) {
+  t.Property<bool>("FBapp", [](FireBaseCustomManager& f) { return f.FBapp != nullptr; }, nullptr);
+  t.Op("CheckForGooglePlayServices", &FireBaseCustomManager::CheckForGooglePlayServices);
 }
 
-const std::vector<AnalyticsReport>& FireBaseCustomManager::sent() { return Sent(); }
-int FireBaseCustomManager::progressionInitCount() { return InitCount(); }
+void FireBaseCustomManager::Start() { CheckForGooglePlayServices(); }
+
+void FireBaseCustomManager::CheckForGooglePlayServices() {
+  engine::Ref<FireBaseCustomManager> self(this);
+  engine::EventService::CheckAndFixDependenciesAsync([self](engine::DependencyStatus status) {
+    if (status != engine::DependencyStatus::Available) return;
+    // The answer comes on the service's worker; the field is set on the main loop.
+    TesselMainThread::AddJob([self] {
+      if (FireBaseCustomManager* f = self.Get()) f->FBapp = engine::EventService::DefaultApp();
+    });
+  });
+}
+
+void FireBaseCustomManager::InitializeProgression() { engine::ProgressionService::Initialize(); }
+
+void FireBaseCustomManager::Report(engine::ProgressionStatus status, const std::string& text) {
+  engine::ProgressionService::NewProgressionEvent(status, text);
+  engine::EventService::LogEvent(text);
+}

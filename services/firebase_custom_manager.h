@@ -1,30 +1,24 @@
-// Analytics: every report goes to the progression service first, then to the event service,
-// with the same text. This version keeps the reports of the run in memory, in the order they
-// were sent, until the outside services are connected.
+// Analytics: every report goes to the progression service first, then to the event
+// service, with the same text.
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "platform/analytics/analytics_reports.h"
+#include "platform/analytics/event_service.h"
 #include "platform/core/mono_behaviour.h"
-
-enum class ProgressionStatus { Start, Complete, Fail };
-
-struct AnalyticsReport {
-  enum class Service { Progression, Event };
-  Service service = Service::Progression;
-  ProgressionStatus status = ProgressionStatus::Start;  // progression reports only
-  std::string text;
-};
 
 class FireBaseCustomManager : public engine::MonoBehaviour {
   FS_OBJECT(FireBaseCustomManager, engine::MonoBehaviour)
+  // The event service's app once its dependency check found everything available.
+  const engine::EventApp* FBapp = nullptr;
+
+  void Start() override;
+  // Asks the event service to check its dependencies; events are sent either way.
+  void CheckForGooglePlayServices();
+
   // Asks the progression service to initialise (the menu controller, each time it is created).
   static void InitializeProgression();
   // A progression event with `status` and then a logged event, both named `text`.
-  static void Report(ProgressionStatus status, const std::string& text);
-
-  // What was sent this run, oldest first, and how often the progression service was started.
-  static const std::vector<AnalyticsReport>& sent();
-  static int progressionInitCount();
+  static void Report(engine::ProgressionStatus status, const std::string& text);
 };

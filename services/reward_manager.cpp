@@ -5,6 +5,7 @@
 #include "level/progress/progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/register.h"
+#include "platform/time/time.h"
 #include "services/ads_manager_custom.h"
 
 FS_REGISTER(RewardManager) {
@@ -13,12 +14,22 @@ FS_REGISTER(RewardManager) {
   t.Field("successCoins", &RewardManager::successCoins);
   t.Field("successDiamonds", &RewardManager::successDiamonds);
   t.Field("videoUnavailable", &RewardManager::videoUnavailable);
+  t.Field("successDoubleReward", &RewardManager::successDoubleReward);
+  t.Field("successHealthReward", &RewardManager::successHealthReward);
   t.Field("coinsPref", &RewardManager::coinsPref);
   t.Field("diamondsPref", &RewardManager::diamondsPref);
+  t.Field("isplayingRewardedvideo", &RewardManager::isplayingRewardedvideo);
+  t.Op("WatchvideoYes", &RewardManager::WatchvideoYes);
+  t.Op("WatchvideoNo", &RewardManager::WatchvideoNo);
+  t.Op("playVideo", &RewardManager::playVideo);
+  t.Op("playvideoCoin", &RewardManager::playvideoCoin);
+  t.Op("LoadRewardedVideo", &RewardManager::LoadRewardedVideo);
   t.Op("ShowRewardedVideoCoins", &RewardManager::ShowRewardedVideoCoins);
   t.Op("ShowRewardedVideoDiamonds", &RewardManager::ShowRewardedVideoDiamonds);
   t.Op("onSuccessRewardedVideoCoins", &RewardManager::onSuccessRewardedVideoCoins);
   t.Op("onSuccessRewardedVideoDiamonds", &RewardManager::onSuccessRewardedVideoDiamonds);
+  t.Op("SuccessDoubleReward", &RewardManager::SuccessDoubleReward);
+  t.Op("ShowSuccessHealthPopUp", &RewardManager::ShowSuccessHealthPopUp);
 }
 
 namespace {
@@ -42,6 +53,23 @@ void RewardManager::Awake() {
   instance = this;
   engine::DontDestroyOnLoad(transform()->root()->gameObject());
 }
+
+void RewardManager::WatchvideoYes() { Show(WatchVideoPannel, true); }
+void RewardManager::WatchvideoNo() { Show(WatchVideoPannel, false); }
+
+void RewardManager::playVideo() {
+  if (isplayingRewardedvideo) {
+    isplayingRewardedvideo = false;
+    ShowRewardedVideoDiamonds();
+  } else {
+    isplayingRewardedvideo = true;
+    ShowRewardedVideoCoins();
+  }
+}
+
+void RewardManager::playvideoCoin() { isplayingRewardedvideo = false; }
+
+void RewardManager::LoadRewardedVideo() {}
 
 void RewardManager::ShowRewardedVideoCoins() { ShowRewarded(&RewardManager::onSuccessRewardedVideoCoins); }
 void RewardManager::ShowRewardedVideoDiamonds() { ShowRewarded(&RewardManager::onSuccessRewardedVideoDiamonds); }
@@ -78,4 +106,15 @@ engine::Sequence RewardManager::PopUp(engine::Ref<engine::GameObject> popUp) {
   Show(popUp, true);
   co_await engine::WaitRealtime(2);
   Show(popUp, false);
+}
+
+void RewardManager::SuccessDoubleReward() { StartSequence(PopUp(successDoubleReward)); }
+
+void RewardManager::ShowSuccessHealthPopUp() { StartSequence(HealthPopUp()); }
+
+engine::Sequence RewardManager::HealthPopUp() {
+  Show(successHealthReward, true);
+  co_await engine::WaitRealtime(2);
+  Show(successHealthReward, false);
+  engine::Time::timeScale = 1;  // the refill offer paused play
 }

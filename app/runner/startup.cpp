@@ -4,12 +4,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/scenes/scene.h"
+#include "services/services_startup.h"
 
 namespace app {
 
 const std::vector<StartupObject>& StartupObjects() {
   static const std::vector<StartupObject> list = {
       {"AppServices", &BuildAppServices},
+      {"GameServices", &BuildGameServices},
   };
   return list;
 }

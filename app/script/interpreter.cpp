@@ -1,11 +1,14 @@
 #include "app/script/interpreter.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "app/script/dump.h"
 #include "app/script/targets.h"
 #include "app/script/values.h"
+#include "platform/ads/ad_service.h"
+#include "platform/analytics/analytics_reports.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -301,15 +304,22 @@ Status Interpreter::Execute(const Line& l) {
   if (c == "expect") return Expect(l);
   if (c == "dump") return Dump(l);
   if (c == "screenshot") return Screenshot(l);
+  if (c == "ads") return Ads(l);
+  if (c == "app") return App(l);
   return Status::Bad("unknown command '" + c + "'");
 }
 
 Status Interpreter::Frames(int n) {
   if (n <= 0) return Status::Ok();
-  switch (host_.runFrames(n)) {
-    case FrameResult::Ran: return Status::Ok();
-    case FrameResult::Quit: quit_ = true; return Status::Ok();
-    case FrameResult::Limit: return Status::Fail(host_.frameLimitText.empty() ? "the frame limit was reached" : host_.frameLimitText);
+  // Frames go one at a time with the ad service's pending answers delivered before each:
+  // its delays are wall-clock, and a script must play the same however fast frames run.
+  for (int i = 0; i < n; ++i) {
+    engine::AdService::DrainForTests();
+    switch (host_.runFrames(1)) {
+      case FrameResult::Ran: break;
+      case FrameResult::Quit: quit_ = true; return Status::Ok();
+      case FrameResult::Limit: return Status::Fail(host_.frameLimitText.empty() ? "the frame limit was reached" : host_.frameLimitText);
+    }
   }
   return Status::Ok();
 }
@@ -593,6 +603,7 @@ Status Interpreter::Expect(const Line& l) {
     return Status::Fail("expected " + Quote(w[2].text) + " to have been opened; opened: " + (all.empty() ? "none" : all));
   }
   if (what == "call") return Call(l, true);
+  if (what == "report") return ExpectReport(l);
   return Status::Bad("unknown check 'expect " + what + "'");
 }
 
@@ -617,6 +628,80 @@ Status Interpreter::Screenshot(const Line& l) {
   if (!engine::render::SaveScreenshot(l.words[1].text))
     return Status::Fail("screenshot " + l.words[1].text + " was not saved (the log says why)");
   return Status::Ok();
+}
+
+Status Interpreter::Ads(const Line& l) {
+  const auto& w = l.words;
+  const std::string& what = w[1].text;
+  engine::AdServiceConfig& config = engine::AdService::Config();
+  if (what == "earn" || what == "close") {
+    if (w.size() != 2) return Usage("ads earn|close");
+    if (what == "earn") {
+      if (!engine::AdService::EarnReward()) return Status::Fail("no rewarded ad is playing to earn its reward");
+    } else if (!engine::AdService::Close()) {
+      return Status::Fail("no full-screen ad covers the game to close");
+    }
+    return Status::Ok();
+  }
+  if (what == "consent") {
+    const char* usage = "ads consent required|notrequired|error";
+    if (w.size() != 3 || w[2].quoted) return Usage(usage);
+    const std::string& v = w[2].text;
+    if (v == "error") {
+      config.SetConsentUpdateError("Consent information could not be updated.");
+    } else if (v == "required" || v == "notrequired") {
+      config.SetConsentUpdateError("");
+      config.SetConsentRequired(v == "required");
+    } else {
+      return Usage(usage);
+    }
+    return Status::Ok();
+  }
+  const char* usage = "ads banner|interstitial|rewarded|appopen fill|nofill";
+  if (w.size() != 3 || w[2].quoted || (w[2].text != "fill" && w[2].text != "nofill")) return Usage(usage);
+  engine::AdKind kind = engine::AdKind::Banner;
+  if (what == "banner") kind = engine::AdKind::Banner;
+  else if (what == "interstitial") kind = engine::AdKind::Interstitial;
+  else if (what == "rewarded") kind = engine::AdKind::Rewarded;
+  else if (what == "appopen") kind = engine::AdKind::AppOpen;
+  else return Usage(usage);
+  config.SetFill(kind, w[2].text == "fill");
+  return Status::Ok();
+}
+
+Status Interpreter::App(const Line& l) {
+  if (l.words.size() != 2) return Usage("app pause|resume");
+  engine::Application::SetPaused(l.words[1].text == "pause");
+  return Status::Ok();
+}
+
+Status Interpreter::ExpectReport(const Line& l) {
+  const auto& w = l.words;
+  engine::AnalyticsService service = engine::AnalyticsService::Event;
+  std::optional<engine::ProgressionStatus> status;
+  std::string text;
+  if (w.size() == 5 && !w[2].quoted && w[2].text == "progression") {
+    service = engine::AnalyticsService::Progression;
+    status = engine::ParseProgressionStatus(w[3].text);
+    if (!status || w[3].quoted) return Status::Bad("unknown progression status '" + w[3].text + "' (start, complete, fail)");
+    text = w[4].text;
+  } else if (w.size() == 4 && !w[2].quoted && w[2].text == "event") {
+    text = w[3].text;
+  } else {
+    return Usage("expect report progression STATUS \"TEXT\" | expect report event \"TEXT\"");
+  }
+  const auto reports = engine::AnalyticsReports::ReportsSince(reportCursor_);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const auto& r = reports[i];
+    if (r.service != service || r.name != text) continue;
+    if (status && r.status != *status) continue;
+    reportCursor_ += i + 1;
+    return Status::Ok();
+  }
+  std::string last = reports.empty() ? std::string("none") : Quote(reports.back().name);
+  return Status::Fail("expected the report " + w[2].text + (status ? std::string(" ") + w[3].text : "") + " " +
+                      Quote(text) + ", found none among " + std::to_string(reports.size()) +
+                      " new report(s) (the last: " + last + ")");
 }
 
 }  // namespace app::script

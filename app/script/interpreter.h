@@ -51,10 +51,14 @@ class Interpreter {
   Status ExpectField(const Line& l);
   Status Dump(const Line& l);
   Status Screenshot(const Line& l);
+  Status Ads(const Line& l);
+  Status App(const Line& l);
+  Status ExpectReport(const Line& l);
 
   const Script& script_;
   Host host_;
   std::size_t logCursor_ = 0;
+  std::size_t reportCursor_ = 0;  // analytics reports after the last matched one
   bool quit_ = false;  // the game quit while the last line ran
 };
 

@@ -19,7 +19,9 @@ const std::vector<CommandShape>& Commands() {
       {"dump", {}},   {"screenshot", {}},
       {"pref", {"set"}},
       {"print", {"pref"}},
-      {"expect", {"scene", "pref", "text", "shown", "enabled", "field", "log", "timescale", "opened", "call"}},
+      {"ads", {"banner", "interstitial", "rewarded", "appopen", "consent", "earn", "close"}},
+      {"app", {"pause", "resume"}},
+      {"expect", {"scene", "pref", "text", "shown", "enabled", "field", "log", "timescale", "opened", "call", "report"}},
   };
   return c;
 }

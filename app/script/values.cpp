@@ -89,6 +89,17 @@ Status CannotRead(const Literal& lit, const ParamInfo& type) {
   return Status::Bad(msg);
 }
 
+// Each level of a group is a call: a line of brackets must not run the stack out.
+constexpr int kMaxNesting = 32;
+thread_local int t_nesting = 0;
+
+struct NestingLevel {
+  NestingLevel() { ++t_nesting; }
+  ~NestingLevel() { --t_nesting; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
 Status BuildRecord(const Literal& lit, const engine::RecordInfo& rec, Value& out) {
   const engine::RecordInfo::Ctor* best = nullptr;
   int bestScore = -1;
@@ -156,6 +167,11 @@ Status ParseLiteral(const Token& token, Literal& out) {
     return Status::Ok();
   }
   auto readItems = [&](std::string_view inside) -> Status {
+    if (t_nesting >= kMaxNesting) {
+      return Status::Bad("'" + t.substr(0, 40) + (t.size() > 40 ? "...'" : "'") + ": groups nested more than " +
+                         std::to_string(kMaxNesting) + " deep");
+    }
+    NestingLevel level;
     std::vector<std::string> items;
     std::string err;
     if (!SplitItems(inside, items, err)) return Status::Bad(err);

@@ -118,8 +118,8 @@ void BuildMenu(engine::Scene&) {
 }  // namespace
 
 void RegisterPlaceholderScenes() {
-  engine::SceneRegistry::Register(kSplashScene, 0, BuildSplash);
-  engine::SceneRegistry::Register(kMenuScene, 1, BuildMenu);
+  engine::SceneRegistry::Register(kSplashScene, -1, BuildSplash);
+  engine::SceneRegistry::Register(kMenuScene, -1, BuildMenu);
 }
 
 }  // namespace content

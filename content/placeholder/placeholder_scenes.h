@@ -15,8 +15,8 @@ class Text;
 
 namespace content {
 
-inline constexpr const char* kSplashScene = "Splash";
-inline constexpr const char* kMenuScene = "MAINMENU";
+inline constexpr const char* kSplashScene = "TestSplash";
+inline constexpr const char* kMenuScene = "TestMenu";
 inline constexpr const char* kCashKey = "CashEarned";
 
 // Loads the next scene after `delay` seconds, or at once when LoadNext is called (the

@@ -6,6 +6,7 @@
 
 #include "content/scenes/frontend_scenes.h"
 #include "content/scenes/ui_builders.h"
+#include "frontend/daily_reward_payout.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/player_selection.h"
 #include "frontend/pop_up_manager.h"
@@ -14,6 +15,7 @@
 #include "frontend/presentation/small_components.h"
 #include "frontend/presentation/spinners.h"
 #include "frontend/screen_resolution_handler.h"
+#include "kits/dailyreward/daily_reward.h"
 #include "kits/uianim/ui_animation.h"
 #include "level/progress/progress.h"
 #include "platform/audio/audio_clip.h"
@@ -78,6 +80,8 @@ constexpr int kCategory2Price = 200;      // diamonds, category 3
 // Robot 4 is sold for diamonds, the others for coins; robot 0 is free.
 constexpr std::array<int, 6> kRobotPrices = {0, 2000, 5000, 10000, 150, 20000};
 constexpr const char* kMoreGamesLink = "https://example.org/formshift/more-games";
+// What the daily rewards kit lists per day: the tiles show it, the double reward pays it.
+constexpr std::array<int, 7> kDailyAmounts = {1000, 50, 2000, 100, 2000, 50000, 50000};
 constexpr int kLevels = 80;
 constexpr int kPages = kLevels / MainMenuManager::kLevelsPerPage;
 
@@ -437,15 +441,60 @@ void BuildOffers(GameObject* canvas, MainMenuManager* menu) {
   menu->VideoUnavaliablePannel->AddComponent<kits::uianim::UIAnimation>();
 }
 
+// The kit's panel with a tile per day, and the pop-up that says what a claim paid.
 void BuildDailyRewards(GameObject* canvas, MainMenuManager* menu) {
-  GameObject* box = nullptr;
-  GameObject* panel = MakeDialog("DailyRewardPanel", canvas, "DAILY REWARDS", "", &box);
-  Bind(MakeButton("Close", box, {0.5f, 0.12f}, {220, 60}, "CLOSE", kNo), menu, "MainMenuManager.dailyRewardBtnClick",
+  GameObject* panel = MakePanel("DailyRewardPanel", canvas, Color(0, 0, 0, 0.65f));
+  GameObject* box = MakeElement("Box", panel, {0.5f, 0.5f}, {1040, 460});
+  box->AddComponent<engine::Image>()->color = kDialog;
+  MakeLabel("Heading", box, {0.5f, 0.9f}, {900, 60}, "DAILY REWARDS", 40, kGold);
+  for (int d = 1; d <= 7; ++d) {
+    GameObject* g = MakeElement("Day" + std::to_string(d), box, {0.5f + 0.135f * static_cast<float>(d - 4), 0.55f},
+                                {128, 170});
+    g->AddComponent<engine::Image>()->color = d >= 6 ? Shade(kDiamond, 0.6f) : kButton;
+    g->AddComponent<Button>();
+    auto* tile = g->AddComponent<kits::dailyreward::DailyRewardTile>();
+    tile->day = d;
+    // The first part goes when the day is claimed.
+    engine::Image* glow = MakeImage("Glow", g, {0.5f, 0.5f}, {140, 182}, kGold * Color(1, 1, 1, 0.5f));
+    glow->raycastTarget = false;
+    tile->claimableMark = glow->gameObject();
+    MakeLabel("DayLabel", g, {0.5f, 0.82f}, {120, 36}, "DAY " + std::to_string(d), 22);
+    tile->amountText = MakeLabel("Amount", g, {0.5f, 0.45f}, {120, 40}, "", 24, kGold);
+    engine::Image* done = MakeImage("Claimed", g, {0.5f, 0.5f}, {128, 170}, Color(0.1f, 0.5f, 0.2f, 0.6f));
+    done->raycastTarget = false;
+    tile->claimedMark = done->gameObject();
+    engine::Image* locked = MakeImage("Locked", g, {0.5f, 0.5f}, {128, 170}, Color(0, 0, 0, 0.45f));
+    locked->raycastTarget = false;
+    tile->lockedMark = locked->gameObject();
+  }
+  engine::Text* timer = MakeLabel("Timer", box, {0.5f, 0.24f}, {400, 40}, "", 26);
+  Bind(MakeButton("Close", box, {0.5f, 0.1f}, {220, 60}, "CLOSE", kNo), menu, "MainMenuManager.dailyRewardBtnClick",
        {Value::Int(0)});
   auto* anim = panel->AddComponent<kits::uianim::UIAnimation>();
   anim->entry.slide = kits::uianim::SlideEdge::Top;
   anim->exit.slide = kits::uianim::SlideEdge::Top;
+  panel->SetActive(false);
   menu->DailyRewardPanel = panel;
+
+  GameObject* popBox = nullptr;
+  GameObject* popUp = MakeDialog("DailyRewardPopUp", canvas, "DAILY REWARD", "", &popBox);
+
+  // Shown from the start, so that it opens the panel when a reward is due.
+  GameObject* host = GameObject::Create("DailyReward");
+  auto* kit = host->AddComponent<kits::dailyreward::DailyReward>();
+  kit->rewardAmounts.assign(kDailyAmounts.begin(), kDailyAmounts.end());
+  kit->panel = panel;
+  kit->timerText = timer;
+  auto* payout = host->AddComponent<DailyRewardPayout>();
+  payout->dailyReward = kit;
+  payout->rewardPopUp = popUp;
+  payout->rewardText = popBox->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+  Button* twice = MakeButton("Double", popBox, {0.3f, 0.16f}, {240, 64}, "DOUBLE IT", kGold);
+  Bind(twice, payout, "DailyRewardPayout.DoubleReward");
+  Bind(twice, menu, "MainMenuManager.UnlockModeNo", {Obj(popUp)});
+  payout->doubleRewardBtn = twice->gameObject();
+  Bind(MakeButton("Ok", popBox, {0.7f, 0.16f}, {220, 64}, "OK", kYes), menu, "MainMenuManager.UnlockModeNo",
+       {Obj(popUp)});
 }
 
 // The dialog is the first child of the object carrying its manager.

@@ -1,6 +1,7 @@
 #include "frontend/presentation/on_object_click.h"
 
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"
@@ -14,7 +15,7 @@ FS_REGISTER(OnObjectClick) {
   t.Field("lights", &OnObjectClick::lights);
   t.Field("Particels", &OnObjectClick::Particels);
   t.Field("counter", &OnObjectClick::counter);
-  t.Property<bool>("audioClip", [](OnObjectClick& o) { return o.audioClip != nullptr; }, nullptr);
+  t.Property<engine::AudioClip*>("audioClip", [](OnObjectClick& o) { return o.audioClip.get(); }, nullptr);
   t.Op("StopAudioSource", &OnObjectClick::StopAudioSource);
   t.Op("inActiveCranePar", &OnObjectClick::inActiveCranePar);
   t.Op("lightBlink", &OnObjectClick::lightBlink);

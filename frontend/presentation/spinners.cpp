@@ -10,8 +10,7 @@ FS_REGISTER(Rotate) {
 }
 
 FS_REGISTER(Rotator) {
-  // The curve is scene data; scripts read its value now.
-  t.Property<float>("curve", [](Rotator& r) { return r.curve.Evaluate(r.time_); }, nullptr);
+  // The curve is scene data: it has no script form.
   t.Field("speed", &Rotator::speed);
   t.Field("time_", &Rotator::time_);
 }

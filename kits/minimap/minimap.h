@@ -21,7 +21,7 @@ namespace kits::minimap {
 struct MinimapSettings {
   float worldExtent = 100;               // metres from the centre to the map's edge
   bool followPlayer = true;              // the map is centred on the player marker
-  engine::Vector3 worldCenter;           // the centre when it does not follow the player
+  engine::Vector3 worldCenter{};         // the centre when it does not follow the player
   bool rotateWithPlayer = false;         // the player's heading points up (else north-up)
 };
 
@@ -41,8 +41,8 @@ class MinimapMarker : public engine::MonoBehaviour {
 
 struct MarkerView {
   const MinimapMarker* marker = nullptr;  // icon, colour, size: valid for this frame
-  engine::Vector3 world;
-  engine::Vector2 map;                    // map coordinates
+  engine::Vector3 world{};
+  engine::Vector2 map{};                  // map coordinates
   float heading = 0;                      // on the map, clockwise from map up
   bool atEdge = false;                    // pinned to the edge (keepAtEdge)
 };

@@ -36,34 +36,35 @@ bool Valid(const char* what, const GameObject* go, bool needObject, float time, 
   std::string err;
   if (needObject && !go) err = "no object given";
   else if (!std::isfinite(time) || time < 0) err = "time must be a number >= 0, given " + std::to_string(time);
-  else if (!std::isfinite(o.delay) || o.delay < 0) err = "delay must be a number >= 0, given " + std::to_string(o.delay);
+  else if (!std::isfinite(o.delay) || o.delay < 0)
+    err = "delay must be a number >= 0, given " + std::to_string(o.delay);
   else if (!Finite(v)) err = "the target is not a finite vector";
   if (err.empty()) return true;
   engine::Debug::LogError(std::string("Tween.") + what + ": " + err);
   return false;
 }
 
-TweenHandle StartChecked(const char* what, TweenSystem::Spec spec) {
-  if (!Valid(what, spec.target, spec.kind != TweenKind::Value, spec.time, spec.options, spec.to)) return {};
+TweenHandle StartChecked(const char* what, TweenSystem::Request req) {
+  if (!Valid(what, req.target, req.kind != TweenKind::Value, req.time, req.options, req.to)) return {};
   TweenSystem* s = System(what);
-  return s ? s->Start(std::move(spec)) : TweenHandle{};
+  return s ? s->Start(std::move(req)) : TweenHandle{};
 }
 
 TweenHandle FromArgs(const char* what, const char* vectorKey, TweenKind kind, GameObject* go,
                      const TweenArgs& args, float amountScale) {
-  TweenSystem::Spec spec;
-  spec.kind = kind;
-  spec.target = go;
+  TweenSystem::Request req;
+  req.kind = kind;
+  req.target = go;
   TweenArgs::Resolved r;
   std::string err;
-  if (!args.Resolve(std::string("Tween.") + what, vectorKey, kind == TweenKind::Move, r, spec.options, err)) {
+  if (!args.Resolve(std::string("Tween.") + what, vectorKey, kind == TweenKind::Move, r, req.options, err)) {
     engine::Debug::LogError(err);
     return {};
   }
-  spec.to = r.vector * amountScale;
-  spec.axes = r.axes;
-  spec.time = r.hasTime ? r.time : kDefaultTweenTime;
-  return StartChecked(what, std::move(spec));
+  req.to = r.vector * amountScale;
+  req.axes = r.axes;
+  req.time = r.hasTime ? r.time : kDefaultTweenTime;
+  return StartChecked(what, std::move(req));
 }
 
 }  // namespace
@@ -89,8 +90,8 @@ TweenHandle Tween::ValueTo(GameObject* owner, float from, float to, float time, 
                                       : "Tween.ValueTo: the values must be finite numbers");
     return {};
   }
-  return StartChecked("ValueTo",
-                      {TweenKind::Value, owner, Vector3::zero, 7, from, to, time, std::move(options), std::move(onUpdate)});
+  return StartChecked("ValueTo", {TweenKind::Value, owner, Vector3::zero, 7, from, to, time, std::move(options),
+                                  std::move(onUpdate)});
 }
 
 TweenHandle Tween::MoveTo(GameObject* go, const TweenArgs& args) {
@@ -149,27 +150,27 @@ TweenSystem::TweenSystem() : lastScaledNs_(Time::timeNs), lastUnscaledNs_(Time::
   completed_.reserve(kInitialCapacity);
 }
 
-TweenHandle TweenSystem::Start(Spec spec) {
+TweenHandle TweenSystem::Start(Request req) {
   Active a;
   a.serial = ++nextSerial_;
-  a.kind = spec.kind;
-  a.local = spec.options.local;
-  a.ignoreTimeScale = spec.options.ignoreTimeScale;
-  a.axes = spec.axes;
-  a.ease = spec.options.ease;
+  a.kind = req.kind;
+  a.local = req.options.local;
+  a.ignoreTimeScale = req.options.ignoreTimeScale;
+  a.axes = req.axes;
+  a.ease = req.options.ease;
   a.startFrame = Time::frameCount;
-  a.target = spec.target;
-  a.hasTarget = spec.target != nullptr;
-  a.to = spec.to;
-  a.vFrom = spec.from;
-  a.vTo = spec.toValue;
-  a.delayNs = Time::ToNs(spec.options.delay);
-  a.durationNs = Time::ToNs(spec.time);
-  if (spec.onUpdate) a.onUpdate = std::make_unique<std::function<void(float)>>(std::move(spec.onUpdate));
-  a.onComplete = std::move(spec.options.onComplete);
+  a.target = req.target;
+  a.hasTarget = req.target != nullptr;
+  a.to = req.to;
+  a.vFrom = req.from;
+  a.vTo = req.toValue;
+  a.delayNs = Time::ToNs(req.options.delay);
+  a.durationNs = Time::ToNs(req.time);
+  if (req.onUpdate) a.onUpdate = std::make_unique<std::function<void(float)>>(std::move(req.onUpdate));
+  a.onComplete = std::move(req.options.onComplete);
   active_.push_back(std::move(a));
   // Without a delay it takes over now, so the one it replaces stops where it stands.
-  if (active_.back().delayNs == 0) EndOlderOfSameKind(active_.back(), spec.target);
+  if (active_.back().delayNs == 0) EndOlderOfSameKind(active_.back(), req.target);
   return {active_.back().serial};
 }
 

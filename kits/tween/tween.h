@@ -85,7 +85,7 @@ class TweenSystem final : public engine::EngineSystem {
   void AfterSequences() override;
   void OnObjectDestroyed(engine::GameObject* go) override;
 
-  struct Spec {
+  struct Request {
     TweenKind kind = TweenKind::Move;
     engine::GameObject* target = nullptr;
     engine::Vector3 to;
@@ -95,7 +95,7 @@ class TweenSystem final : public engine::EngineSystem {
     TweenOptions options;
     std::function<void(float)> onUpdate;
   };
-  TweenHandle Start(Spec spec);
+  TweenHandle Start(Request req);
   void Stop(engine::GameObject* go);
   void Stop(TweenHandle h);
   bool IsTweening(const engine::GameObject* go) const;

@@ -69,13 +69,19 @@ class TweenArgs {
   template <class T>
   static Value ToValue(T&& v) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, bool>) return Value(std::in_place_type<bool>, v);
-    else if constexpr (std::is_arithmetic_v<D>) return Value(std::in_place_type<double>, static_cast<double>(v));
-    else if constexpr (std::is_same_v<D, Ease>) return Value(std::in_place_type<Ease>, v);
-    else if constexpr (std::is_same_v<D, engine::Vector3>) return Value(std::in_place_type<engine::Vector3>, v);
-    else if constexpr (std::is_convertible_v<D, std::string>) return Value(std::in_place_type<std::string>, std::string(v));
-    else if constexpr (std::is_invocable_v<D>) return Value(std::in_place_type<std::function<void()>>, std::function<void()>(std::forward<T>(v)));
-    else static_assert(std::is_void_v<D>, "TweenArgs: unsupported value type");
+    if constexpr (std::is_same_v<D, bool>) {
+      return Value(std::in_place_type<bool>, v);
+    } else if constexpr (std::is_arithmetic_v<D>) {
+      return Value(std::in_place_type<double>, static_cast<double>(v));
+    } else if constexpr (std::is_same_v<D, Ease> || std::is_same_v<D, engine::Vector3>) {
+      return Value(std::in_place_type<D>, v);
+    } else if constexpr (std::is_convertible_v<D, std::string>) {
+      return Value(std::in_place_type<std::string>, std::string(v));
+    } else if constexpr (std::is_invocable_v<D>) {
+      return Value(std::in_place_type<std::function<void()>>, std::function<void()>(std::forward<T>(v)));
+    } else {
+      static_assert(std::is_void_v<D>, "TweenArgs: unsupported value type");
+    }
   }
 
   void AddPairs() {}

@@ -42,7 +42,8 @@ class Component : public Object {
 
 // Which per-frame hooks a behaviour type overrides, found at compile time so that the
 // update lists hold only behaviours that do work in them.
-enum HookBits : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+// kHookContacts: a trigger or collision callback, so physics tells it of contacts.
+enum HookBits : std::uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookContacts = 8 };
 
 class Behaviour : public Component {
   FS_OBJECT(Behaviour, Component)
@@ -52,6 +53,8 @@ class Behaviour : public Component {
   void SetEnabled(bool on);
   // Enabled and its object shown in the hierarchy (and woken).
   bool isActiveAndEnabled() const { return enabledCalled_; }
+  // Its type overrides a trigger or collision callback.
+  bool takesContacts() const { return (hooks_ & kHookContacts) != 0; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

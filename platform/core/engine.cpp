@@ -70,6 +70,7 @@ Engine::~Engine() {
   invokes_.clear();
   sequences_.reset();  // frees frames still waiting
   // Systems go last: the objects' teardown reported to them.
+  order_.clear();
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
   ResetStatics();
@@ -80,9 +81,9 @@ Engine::~Engine() {
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> s, std::type_index key) {
   systemIndex_[key] = s.get();
+  order_.push_back(s.get());
   systems_.push_back(std::move(s));
-  std::stable_sort(systems_.begin(), systems_.end(),
-                   [](const auto& a, const auto& b) { return a->order() < b->order(); });
+  systemsDirty_ = true;  // sorted before the next walk that is not inside another
 }
 
 // [construction] -------------------------------------------------------------------
@@ -201,7 +202,7 @@ void Engine::PropagateActive(GameObject* go) {
       if (!now && !b->destroyed_) b->OnHiddenInternal();
     }
   }
-  for (auto& s : systems_) s->OnActiveChanged(go);
+  EachSystem([&](EngineSystem* s) { s->OnActiveChanged(go); });
   std::vector<Transform*> kids = go->transform_.children();
   for (Transform* k : kids) PropagateActive(k->gameObject());
 }
@@ -295,7 +296,7 @@ void Engine::Frame(double unscaledDt) {
   Time::time = static_cast<float>(Time::timeNs * 1e-9);
   Time::realtimeSinceStartup = Time::unscaledTime;
 
-  for (auto& s : systems_) s->BeginFrame();
+  EachSystem([&](EngineSystem* s) { s->BeginFrame(); });
 
   // Behaviours that exist before the fixed steps start before their first FixedUpdate.
   RunStarts();
@@ -311,7 +312,7 @@ void Engine::Frame(double unscaledDt) {
       Time::deltaTime = Time::fixedDeltaTime;
       Time::fixedTime = static_cast<float>(fixedStepsTaken_ * fixedNs * 1e-9);
       RunList(lists_[2], 2);
-      for (auto& s : systems_) s->FixedStep(Time::fixedDeltaTime);
+      EachSystem([&](EngineSystem* s) { s->FixedStep(Time::fixedDeltaTime); });
       Time::inFixedTimeStep = false;
     }
     Time::deltaTime = frameDelta;
@@ -321,17 +322,17 @@ void Engine::Frame(double unscaledDt) {
   RunList(lists_[0], 0);
   RunInvokes();
   sequences_->Tick();
-  for (auto& s : systems_) s->AfterSequences();
+  EachSystem([&](EngineSystem* s) { s->AfterSequences(); });
   RunStarts();  // behaviours enabled after Update get Start before their first LateUpdate
   RunList(lists_[1], 1);
-  for (auto& s : systems_) s->AfterLateUpdate();
+  EachSystem([&](EngineSystem* s) { s->AfterLateUpdate(); });
   RunDestruction();
   for (int k = 0; k < 3; ++k) Compact(lists_[k], k);
   ProcessLoad();
-  for (auto& s : systems_) s->Render();
+  EachSystem([&](EngineSystem* s) { s->Render(); });
   PrefsStore::Active().CommitFrame();
   for (auto& f : frameEndHooks_) f();
-  for (auto& s : systems_) s->EndFrame();
+  EachSystem([&](EngineSystem* s) { s->EndFrame(); });
 }
 
 // [invokes] ------------------------------------------------------------------------
@@ -469,7 +470,7 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
   for (GameObject* g : all) g->pendingDestroy_ = true;
   for (GameObject* g : all) TearDownCallbacks(g);
   for (GameObject* g : all)
-    for (auto& s : systems_) s->OnObjectDestroyed(g);
+    EachSystem([&](EngineSystem* s) { s->OnObjectDestroyed(g); });
   for (GameObject* r : roots) {
     r->transform_.DetachFromParent();
     delete r;  // frees its children and components

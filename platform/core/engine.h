@@ -7,6 +7,7 @@
 // preferences commit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -139,6 +140,18 @@ class Engine {
   };
 
   void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index key);
+  // Walks the systems in order. A system created during a walk (by a hook of another)
+  // joins at the end of that walk and takes its sorted place before the next one.
+  template <class F> void EachSystem(F&& f) {
+    if (systemsDirty_ && systemWalks_ == 0) {
+      std::stable_sort(order_.begin(), order_.end(),
+                       [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+      systemsDirty_ = false;
+    }
+    ++systemWalks_;
+    for (std::size_t i = 0; i < order_.size(); ++i) f(order_[i]);
+    --systemWalks_;
+  }
   void Wake(Construction& c);
   void ResolveBindings(Construction& c);
   void AddToLists(Behaviour* b);
@@ -163,7 +176,10 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Scene* building_ = nullptr;
   std::unique_ptr<SequenceScheduler> sequences_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // owned, in creation order
+  std::vector<EngineSystem*> order_;                     // walked, by order()
+  int systemWalks_ = 0;
+  bool systemsDirty_ = false;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
   std::vector<Construction> construction_;
   std::vector<std::string> bindingErrors_;

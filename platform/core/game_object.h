@@ -42,6 +42,12 @@ class GameObject final : public Object {
       if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) hooks |= kHookUpdate;
       if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) hooks |= kHookLateUpdate;
       if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) hooks |= kHookFixedUpdate;
+      if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)> ||
+                    !std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)> ||
+                    !std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)> ||
+                    !std::is_same_v<decltype(&T::OnCollisionStay), void (Behaviour::*)(const Collision&)> ||
+                    !std::is_same_v<decltype(&T::OnCollisionExit), void (Behaviour::*)(const Collision&)>)
+        hooks |= kHookContacts;
       AttachBehaviour(c, hooks);
     } else {
       Attach(c);

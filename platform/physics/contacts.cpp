@@ -94,7 +94,8 @@ void PairIndex::Erase(std::uint64_t key) {
 
 namespace {
 
-// The physics components themselves have no contact callbacks.
+// The physics components themselves have no contact callbacks; behaviours that override
+// none are not told either (most objects touch something every step).
 bool IsPhysicsComponent(const Component* c) {
   const TypeInfo* t = &c->GetType();
   return t->base == &Collider::StaticType() || t == &Rigidbody::StaticType() || t == &FixedJoint::StaticType();
@@ -110,7 +111,8 @@ bool ReceiverCache::Has(const GameObject* g) {
   lastId = last;
   any = false;
   for (const Component* c : comps) {
-    if (!IsPhysicsComponent(c) && dynamic_cast<const Behaviour*>(c)) {
+    const auto* b = IsPhysicsComponent(c) ? nullptr : dynamic_cast<const Behaviour*>(c);
+    if (b && b->takesContacts()) {
       any = true;
       break;
     }
@@ -329,7 +331,7 @@ void Gather(const GameObject* g, std::vector<Ref<Behaviour>>& out) {
   if (!g || !Receives(g)) return;
   for (Component* c : g->components()) {
     if (IsPhysicsComponent(c)) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->isActiveAndEnabled()) out.emplace_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->takesContacts() && b->isActiveAndEnabled()) out.emplace_back(b);
   }
 }
 

@@ -45,6 +45,9 @@ enum GroupBits : int {
 
 // Manifold points closer than this count as touching (the contact offset).
 constexpr float kTouchDistance = 0.01f;
+// A kinematic body whose transform jumps further than this in one step is teleported
+// rather than swept (it would hit what lies between with a huge velocity).
+constexpr float kTeleportDistance = 5.0f;
 // Margin of convex hulls; kept small so the hull stays close to its points.
 constexpr float kHullMargin = 0.01f;
 

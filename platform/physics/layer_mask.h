@@ -19,6 +19,9 @@ struct LayerMask {
 
   int value = 0;
 
+  constexpr LayerMask(int mask = 0) : value(mask) {}
+  constexpr operator int() const { return value; }
+
   // The layer with that name, or -1.
   static int NameToLayer(std::string_view name);
   // The name of a layer, or "" when it has none (or the index is out of range).

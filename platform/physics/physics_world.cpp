@@ -686,6 +686,9 @@ void World::DisconnectJointsOf(BodyRec* b) {
 // [sync] ---------------------------------------------------------------------------
 
 bool World::CheckBodyCollider(BodyRec* b, ColliderRec* c) {
+  // On the body's own object (the common case): moving the object moves both, so the
+  // pose relative to the body holds and only a new scale matters.
+  if (c->tf == b->tf && SameScale(c->tf->lossyScale(), c->scale)) return false;
   // Reparented away from this body, or under a nearer one: handled after the loop.
   if (FindBody(c->collider) != b) {
     reattach_.push_back(c);
@@ -761,8 +764,12 @@ void World::Sync() {
       RebuildBody(b);  // takes the pose from the transform and places the triggers
       if (hasTarget) TeleportBody(b, target);
     } else if (b->rb->isKinematic()) {
-      // Bullet derives the kinematic velocity from the last pose to this one.
-      if (hasTarget || moved) {
+      // Bullet derives the kinematic velocity from the last pose to this one, so the body
+      // pushes what it moves into; a jump too far for one step is a teleport instead.
+      const btVector3 from = (body->getWorldTransform() * b->comInv).getOrigin();
+      if (!hasTarget && moved && (target.getOrigin() - from).length2() > kTeleportDistance * kTeleportDistance) {
+        TeleportBody(b, target);
+      } else if (hasTarget || moved) {
         body->setWorldTransform(target * b->com);
         PlaceTriggers(b, target);
       } else if (triggersMoved) {

@@ -323,7 +323,8 @@ bool World::Raycast(const btVector3& from, const btVector3& dir, float maxDistan
   cb.world = this;
   cb.mask = mask;
   cb.triggers = triggers;
-  cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+  // GJK ray tests keep hits on large boxes exact (the default convex cast drifts by centimetres).
+  cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_.rayTest(from, to, cb);
   if (!cb.best) return false;
   if (hit) {
@@ -345,7 +346,8 @@ int World::RaycastAll(const btVector3& from, const btVector3& dir, float maxDist
   cb.mask = mask;
   cb.triggers = triggers;
   cb.hits = &queryHits_;
-  cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+  // GJK ray tests keep hits on large boxes exact (the default convex cast drifts by centimetres).
+  cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_.rayTest(from, to, cb);
   std::sort(queryHits_.begin(), queryHits_.end(),
             [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });

@@ -158,6 +158,8 @@ void Rigidbody::SetFreezeRotation(bool on) {
 
 Vector3 Rigidbody::position() const {
   if (!rec_) return transform()->position();
+  // Read every step by steering code: skip the product when the frames coincide.
+  if (rec_->comIsIdentity) return FromBt(rec_->body->getWorldTransform().getOrigin());
   return FromBt((rec_->body->getWorldTransform() * rec_->comInv).getOrigin());
 }
 

@@ -1,6 +1,8 @@
 // A body moved by the simulation (or, when kinematic, by its transform and MovePosition).
 // Its colliders are those on its object and on child objects that have no body of their
-// own; together they form one compound shape.
+// own; together they form one compound shape, filtered by the layer of the body's object
+// (queries still see each collider's own layer). Disabled or hidden, the body leaves the
+// simulation and its colliders belong to the next body up, or are static.
 #pragma once
 
 #include "platform/core/component.h"
@@ -65,6 +67,7 @@ class Rigidbody final : public Behaviour {
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
   // Moved by its transform or MovePosition only; pushes dynamic bodies, is not pushed.
+  // A transform jump of more than 5 m in one step is a teleport and pushes nothing.
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool on);
   // Off: the body's colliders neither collide nor report contacts (queries still see them).

@@ -83,6 +83,33 @@ Verdict Classify(int rc) {
                                                                  : Verdict::CannotUse;
 }
 
+// A failure while reading the file's contents. Only trouble around the file (locks, I/O,
+// permissions, space) leaves it alone; anything else is about what it holds. A damaged
+// record can even come back as out of memory or too big: it claims a size SQLite will
+// not allocate.
+Verdict ReadFailed(sqlite3* db, int rc, std::string& reason) {
+  reason = sqlite3_errmsg(db);
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOLFS:
+    case SQLITE_AUTH:
+      return Verdict::CannotUse;
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+      reason = Cat({"damaged: a record claims more than can be read (", reason, ")"});
+      return Verdict::NotAStore;
+    default:
+      return Verdict::NotAStore;
+  }
+}
+
 void Fsync(const fs::path& p) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -136,14 +163,14 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 
 // Builds the file under a temporary name and renames it into place, so
 // prefs.db is either absent or a complete store, whenever the process dies.
-bool CreateFresh(const fs::path& path, std::string& error) {
+bool CreateFresh(const fs::path& path, const char* vfs, std::string& error) {
   fs::path tmp = WithSuffix(path, ".new");
   std::error_code ec;
   fs::remove(tmp, ec);
   fs::remove(WithSuffix(tmp, "-journal"), ec);
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
   bool ok = rc == SQLITE_OK;
   if (!ok) error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   ok = ok && Exec(db,
@@ -186,6 +213,9 @@ bool HasSqliteHeader(const fs::path& path, std::string& reason) {
     reason = "file is not a database";
   } else if (static_cast<std::size_t>(n) < kHeaderSize) {
     reason = Cat({"truncated to ", std::to_string(n), " bytes"});
+  } else if (auto write_version = static_cast<unsigned char>(header[18]); write_version > 2) {
+    // SQLite would open it read-only, and the game could never save again.
+    reason = Cat({"written in a newer SQLite file format (write version ", std::to_string(write_version), ")"});
   } else {
     return true;
   }
@@ -203,8 +233,7 @@ Verdict CheckStore(sqlite3* db, std::string& reason) {
   int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version.stmt, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(version.stmt);
   if (rc != SQLITE_ROW) {
-    reason = sqlite3_errmsg(db);
-    return Classify(rc);
+    return ReadFailed(db, rc, reason);
   }
   int user_version = sqlite3_column_int(version.stmt, 0);
   if (user_version > PrefsStore::kSchemaVersion) {
@@ -217,8 +246,7 @@ Verdict CheckStore(sqlite3* db, std::string& reason) {
   rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check.stmt, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
   if (rc != SQLITE_ROW) {
-    reason = sqlite3_errmsg(db);
-    return Classify(rc);
+    return ReadFailed(db, rc, reason);
   }
   auto result = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
   if (result == nullptr || std::string_view(result) != "ok") {
@@ -246,8 +274,7 @@ Verdict LoadValues(sqlite3* db, const fs::path& path, Loaded& out, std::string& 
   Statement select;
   int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);
   if (rc != SQLITE_OK) {
-    reason = sqlite3_errmsg(db);
-    return Classify(rc);
+    return ReadFailed(db, rc, reason);
   }
   while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
     auto key_ptr = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
@@ -274,8 +301,7 @@ Verdict LoadValues(sqlite3* db, const fs::path& path, Loaded& out, std::string& 
     Debug::LogWarning(Cat({"prefs: ", Quote(path), ": skipped key '", Printable(key), "': ", problem}));
   }
   if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(db);
-    return Classify(rc);
+    return ReadFailed(db, rc, reason);
   }
   return Verdict::Ok;
 }
@@ -321,6 +347,7 @@ bool PrefsStore::Open(const fs::path& dir) {
     return false;
   }
 
+  const char* vfs = vfs_.empty() ? nullptr : vfs_.c_str();
   sqlite3* db = nullptr;
   Loaded loaded;
   for (int attempt = 0; attempt < 2 && db == nullptr; ++attempt) {
@@ -335,7 +362,7 @@ bool PrefsStore::Open(const fs::path& dir) {
         Debug::LogWarning(Cat({"prefs: ", Quote(path_), " is missing but its -wal/-shm were left; ",
                                "moved them aside as ", Quote(orphan), " -wal/-shm"}));
       }
-      if (!CreateFresh(path_, reason)) {
+      if (!CreateFresh(path_, vfs, reason)) {
         Debug::LogError(Cat({"prefs: cannot create ", Quote(path_), ": ", reason,
                              "; preferences are kept in memory only"}));
         return false;
@@ -348,7 +375,7 @@ bool PrefsStore::Open(const fs::path& dir) {
     }
 
     if (verdict == Verdict::Ok) {
-      int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+      int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, vfs);
       // Until the file is known good, closing must leave its -wal for MoveAside.
       int persist_wal = 1;
       if (rc == SQLITE_OK) sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,6 +36,8 @@ class PrefsStore {
   // started. Returns false, and keeps working from memory, when the file cannot
   // be written. Values set before the first Open are kept and saved into the file.
   bool Open(const std::filesystem::path& dir);
+  // The SQLite VFS the file is opened through at the next Open; empty: SQLite's default.
+  void SetVfs(std::string name) { vfs_ = std::move(name); }
   bool IsOpen() const { return db_ != nullptr; }
 
   int GetInt(std::string_view key, int defaultValue) const;
@@ -79,6 +82,7 @@ class PrefsStore {
   std::vector<Map::value_type*> pending_;
 
   std::filesystem::path path_;
+  std::string vfs_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;

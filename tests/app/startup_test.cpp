@@ -26,7 +26,7 @@ TEST(Startup, ObjectsSurviveEverySceneLoad) {
   auto roots = app::BuildStartupObjects({{"Keeper", &BuildKeeper}, {"AppServices", &app::BuildAppServices}});
   ASSERT_EQ(roots.size(), 2u);
   EXPECT_EQ(g_built, 1);
-  for (const char* scene : {"Splash", "MAINMENU", "Splash"}) {
+  for (const char* scene : {"TestSplash", "TestMenu", "TestSplash"}) {
     ASSERT_TRUE(e.LoadSceneNow(scene));
     e.Frame(1.0 / 60);
     EXPECT_EQ(e.activeScene().name(), scene);

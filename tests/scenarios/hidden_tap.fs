@@ -4,3 +4,4 @@
 call Canvas/Start GameObject.SetActive false
 expect shown Canvas/Start false
 tap Canvas/Start
+# args: --scene TestSplash

@@ -4,6 +4,7 @@
 # after: persist_write
 # stdout: CashEarned=4300
 print pref CashEarned
-load MAINMENU
+load TestMenu
 frames 1
 expect text Canvas/Coins "4300"
+# args: --scene TestSplash

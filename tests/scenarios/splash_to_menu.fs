@@ -4,13 +4,13 @@
 # stdout: NoSuchKey absent
 # stdout: {"path":"Canvas/Coins","fields":{"name":"Coins"
 # stdout: "type":"PrefLabel","fields":{"enabled":true,"key":"CashEarned","defaultValue":0}
-expect scene Splash
+expect scene TestSplash
 expect text Canvas/Start "Start"
 expect shown Canvas/Start true
 expect enabled Canvas/Start Button true
 tap Canvas/Start
-expect scene MAINMENU
-expect log "Splash: loading MAINMENU"
+expect scene TestMenu
+expect log "Splash: loading TestMenu"
 expect text Canvas/Coins "0"
 tap Canvas/AddCoins
 expect pref CashEarned 100
@@ -30,3 +30,4 @@ expect log "OpenURL refused \"javascript:alert(1)\": only http, https and market
 frames 1
 expect text Canvas/Coins "150"
 dump Canvas/Coins
+# args: --scene TestSplash

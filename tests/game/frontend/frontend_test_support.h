@@ -17,7 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "services/firebase_custom_manager.h"
+#include "platform/analytics/analytics_reports.h"
 
 namespace fetest {
 
@@ -44,8 +44,8 @@ class FrontendTest : public ::testing::Test {
   // The progression texts sent so far (each report also goes to the event service).
   static std::vector<std::string> Reports() {
     std::vector<std::string> out;
-    for (const auto& r : FireBaseCustomManager::sent())
-      if (r.service == AnalyticsReport::Service::Progression) out.push_back(r.text);
+    for (const auto& r : engine::AnalyticsReports::ReportsSince(0))
+      if (r.service == engine::AnalyticsService::Progression) out.push_back(r.name);
     return out;
   }
 

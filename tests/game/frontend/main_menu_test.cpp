@@ -4,6 +4,7 @@
 #include "tests/game/frontend/frontend_test_support.h"
 
 #include "kits/uianim/ui_animation.h"
+#include "platform/analytics/progression_service.h"
 #include "services/ads_manager_custom.h"
 
 namespace fetest {
@@ -34,7 +35,7 @@ TEST_F(MainMenu, FirstStartGivesStartingCoinsAndOnlyLevelOne) {
   EXPECT_EQ(r.Badges(), std::vector<int>{1});
   EXPECT_EQ(r.Part(r.Level(41), 1)->GetComponent<engine::Text>()->text, "42");
   EXPECT_EQ(Reports(), std::vector<std::string>{"Main Menu"});
-  EXPECT_EQ(FireBaseCustomManager::progressionInitCount(), 1);
+  EXPECT_TRUE(engine::ProgressionService::IsInitialized());
 }
 
 TEST_F(MainMenu, AnExistingBalanceIsNotReplaced) {
@@ -66,11 +67,12 @@ TEST_F(MainMenu, CareerWithFiveCompletedPreselectsTheNewestLevel) {
   EXPECT_TRUE(r.Part(r.Level(7), 2)->GetComponent<engine::Image>()->raycastTarget);
   EXPECT_EQ(Reports(), (std::vector<std::string>{"Main Menu", "career Mode Selected", "Level Selection"}));
   // Each report reaches the progression service first, then the event service.
-  const auto& sent = FireBaseCustomManager::sent();
+  const auto sent = engine::AnalyticsReports::ReportsSince(0);
   ASSERT_EQ(sent.size(), 6u);
-  EXPECT_EQ(sent[2].service, AnalyticsReport::Service::Progression);
-  EXPECT_EQ(sent[3].service, AnalyticsReport::Service::Event);
-  EXPECT_EQ(sent[3].text, "career Mode Selected");
+  EXPECT_EQ(sent[2].service, engine::AnalyticsService::Progression);
+  EXPECT_EQ(sent[2].status, engine::ProgressionStatus::Start);
+  EXPECT_EQ(sent[3].service, engine::AnalyticsService::Event);
+  EXPECT_EQ(sent[3].name, "career Mode Selected");
 }
 
 TEST_F(MainMenu, ModesKeepTheirOwnProgress) {

@@ -132,8 +132,9 @@ TEST_F(RobotSelection, BuyingWithExactlyThePriceLeavesNothing) {
   EXPECT_EQ(menu->coins[0]->text, "0");
   EXPECT_EQ(Reports().back(), "Unlocked Skin 2 Purchased");
   // Both services get the same text.
-  EXPECT_EQ(FireBaseCustomManager::sent().back().text, "Unlocked Skin 2 Purchased");
-  EXPECT_EQ(FireBaseCustomManager::sent().back().service, AnalyticsReport::Service::Event);
+  const auto sent = engine::AnalyticsReports::ReportsSince(0);
+  EXPECT_EQ(sent.back().name, "Unlocked Skin 2 Purchased");
+  EXPECT_EQ(sent.back().service, engine::AnalyticsService::Event);
 }
 
 TEST_F(RobotSelection, TooLittleChangesNothingAndShowsThePanel) {

@@ -1,11 +1,13 @@
 // Presentation components: showroom taps (blocked by the UI, the 1.5 s effect re-scheduled
 // by a second tap), the typewriter, the spinners, self-hiding pointers, the coin label and
 // collectible splash and respawn.
+#include "frontend/handle_map_icons.h"
 #include "frontend/presentation/on_object_click.h"
 #include "frontend/presentation/particle_handler.h"
 #include "frontend/presentation/single_characotr_display.h"
 #include "frontend/presentation/small_components.h"
 #include "frontend/presentation/spinners.h"
+#include "kits/minimap/minimap.h"
 #include "platform/core/template.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -204,6 +206,21 @@ TEST_F(Presentation, TopBarFollowsTheCoins) {
   SetPref("CashEarned", 1234);
   e.Frame(kFrame);
   EXPECT_EQ(bar->totalCash->text, "1234");
+}
+
+TEST_F(Presentation, MapIconsOnWhenShownOffWhenCleared) {
+  auto* a = GameObject::Create("MissionA")->AddComponent<kits::minimap::MinimapMarker>();
+  auto* b = GameObject::Create("MissionB")->AddComponent<kits::minimap::MinimapMarker>();
+  a->isActive = b->isActive = false;
+  GameObject* holder = Hidden("Missions");
+  auto* icons = holder->AddComponent<HandleMapIcons>();
+  icons->icon = {a, b};
+  engine::Destroy(b->gameObject());  // a marker gone meanwhile is skipped
+  e.Frame(kFrame);
+  holder->SetActive(true);
+  EXPECT_TRUE(a->isActive);
+  icons->DisableIcons();
+  EXPECT_FALSE(a->isActive);
 }
 
 TEST_F(Presentation, CollectiblesSplashAndComeBack) {

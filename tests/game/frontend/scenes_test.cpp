@@ -1,16 +1,14 @@
 // The front end's scenes as built: every binding resolves, and the main paths work through
 // the scenes' own buttons (splash to menu, robot selection, modes, survival, levels, the
-// dialog). The scene builders live in content/, which this test program does not link, so
-// they are compiled in here.
+// dialog).
 #include "content/scenes/frontend_scenes.h"
 #include "frontend/player_selection.h"
 #include "frontend/pop_up_manager.h"
 #include "frontend/splash_screen.h"
+#include "platform/time/time.h"
+#include "services/ads_manager_custom.h"
 #include "tests/game/frontend/frontend_test_support.h"
 
-#include "content/scenes/menu_scene.cpp"    // NOLINT(bugprone-suspicious-include)
-#include "content/scenes/splash_scene.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "content/scenes/ui_builders.cpp"   // NOLINT(bugprone-suspicious-include)
 
 namespace fetest {
 namespace {
@@ -153,6 +151,27 @@ TEST_F(Scenes, SurvivalThroughItsOfferAndItsCategories) {
   EXPECT_EQ(MainMenuManager::categoryIndex, 1);
   EXPECT_EQ(MainMenuManager::modeIndex, 2);
   EXPECT_TRUE(Shown("Canvas/LoadingDailog"));
+}
+
+TEST_F(Scenes, TheDailyRewardOpensWhenDueAndPays) {
+  engine::ManualWallClock clock(1'700'000'000);
+  Load("MAINMENU");
+  Run(0.5);
+  EXPECT_TRUE(Shown("Canvas/DailyRewardPanel"));
+  EXPECT_EQ(TextOf("Canvas/DailyRewardPanel/Box/Day6/Amount"), "50000");
+  Press("Canvas/DailyRewardPanel/Box/Day1");
+  EXPECT_EQ(Pref("CashEarned"), 1500);
+  EXPECT_EQ(TextOf("Canvas/TopBar/Coins"), "1500");
+  EXPECT_TRUE(Shown("Canvas/DailyRewardPopUp"));
+  EXPECT_EQ(TextOf("Canvas/DailyRewardPopUp/Box/Text"), "You are Rewarded by 1000 coins");
+  EXPECT_TRUE(Shown("Canvas/DailyRewardPopUp/Box/Double"));
+  EXPECT_FALSE(Shown("Canvas/DailyRewardPanel/Box/Day1/Glow"));
+  Press("Canvas/DailyRewardPopUp/Box/Double");  // no video: nothing more
+  EXPECT_FALSE(Shown("Canvas/DailyRewardPopUp"));
+  EXPECT_EQ(Pref("CashEarned"), 1500);
+  Press("Canvas/DailyRewardPanel/Box/Close");
+  Run(0.5);
+  EXPECT_FALSE(Shown("Canvas/DailyRewardPanel"));
 }
 
 TEST_F(Scenes, TheDialogAndTheVideoOffers) {

@@ -24,6 +24,26 @@ TEST_F(Collisions, DroppedBodyComesToRestOnABox) {
   EXPECT_GT(Vector3::Dot(crate->transform()->up(), Vector3::up), 0.999f);
 }
 
+TEST_F(Collisions, ConvexMeshAndCapsuleBodiesRestOnTheGround) {
+  Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* rock = GameObject::Create("rock");
+  rock->transform()->SetPosition({-3, 2, 0});
+  // A unit cube as a mesh: on a dynamic body it collides as its convex hull.
+  std::vector<Vector3> v;
+  for (int i = 0; i < 8; ++i) v.push_back({(i & 1) - 0.5f, ((i >> 1) & 1) - 0.5f, ((i >> 2) & 1) - 0.5f});
+  ASSERT_TRUE(rock->AddComponent<MeshCollider>()->SetMesh(v, {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7}));
+  Body(rock);
+  GameObject* pill = GameObject::Create("pill");
+  pill->transform()->SetPosition({3, 2, 0});
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->SetDirection(0);  // lying along X
+  capsule->SetRadius(0.25f);
+  Body(pill);
+  Step(150);
+  EXPECT_NEAR(rock->transform()->position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(pill->transform()->position().y, 0.25f, 0.03f);
+}
+
 TEST_F(Collisions, EnterOncePerTouchStayWhileTouchingExitOnce) {
   GameObject* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
   GameObject* ball = Sphere("ball", {0, 2, 0});

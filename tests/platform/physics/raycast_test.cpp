@@ -153,6 +153,25 @@ TEST_F(Raycasts, CompoundPartsAreReportedAsTheirOwnColliders) {
   EXPECT_EQ(hit.collider, robot->GetComponent<Collider>());
 }
 
+TEST_F(Raycasts, MovingOrScalingAPartReshapesItsBody) {
+  GameObject* robot = Box("robot", {40, 0, 0});
+  Body(robot, /*kinematic=*/true);
+  GameObject* arm = Sphere("arm", {42, 0, 0}, 0.5f, robot->transform());
+  arm->transform()->SetLocalPosition({0, 0, 3});
+  arm->transform()->SetLocalScale({2, 2, 2});
+  Step();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({42, 5, 0}, Vector3::down, hit, 10.0f));
+  ASSERT_TRUE(Physics::Raycast({40, 5, 3}, Vector3::down, hit, 10.0f));
+  EXPECT_EQ(hit.collider, arm->GetComponent<Collider>());
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+  // Moving the whole robot takes the part along.
+  robot->transform()->SetPosition({40, 0, 10});
+  Step();
+  ASSERT_TRUE(Physics::Raycast({40, 5, 13}, Vector3::down, hit, 10.0f));
+  EXPECT_EQ(hit.collider, arm->GetComponent<Collider>());
+}
+
 TEST_F(Raycasts, MeshesAreHitOnTheirFrontFacesOnly) {
   // A quad in the XZ plane at y = 0, facing up (clockwise seen from above).
   GameObject* floor = GameObject::Create("floor");
@@ -220,3 +239,18 @@ TEST(RaycastsWithoutColliders, HitNothing) {
 
 }  // namespace
 }  // namespace physics_test
+
+// A ray onto a very large box (a city's ground) lands on its face, not centimetres off.
+TEST(RaycastLargeBox, HitsTheFaceExactly) {
+  engine::Engine e;
+  auto* ground = engine::GameObject::Create("ground");
+  auto* box = ground->AddComponent<engine::BoxCollider>();
+  box->SetSize(engine::Vector3(4000, 1, 4000));
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  e.Frame(0.02);
+  for (float x : {0.0f, 123.4f, -1777.0f}) {
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Vector3(x, 0.69f, 10), engine::Vector3(0, -1, 0), hit, 10));
+    EXPECT_NEAR(hit.distance, 0.69f, 1e-3f) << "at x = " << x;
+  }
+}

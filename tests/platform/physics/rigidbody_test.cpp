@@ -132,6 +132,11 @@ TEST_F(Bodies, KinematicBodiesFollowTheirTransformAndIgnoreForces) {
   EXPECT_NEAR(g->transform()->position().y, 2.0f, 1e-5f);  // applied in the step
   Step();
   EXPECT_NEAR(g->transform()->position().y, 3.0f, 1e-5f);
+  // A long jump is a teleport, not a sweep at 5,000 m/s.
+  g->transform()->SetPosition({100, 3, 0});
+  Step();
+  EXPECT_NEAR(rb->position().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 1e-4f);
 }
 
 TEST_F(Bodies, SwitchingKinematicAtRunTime) {

@@ -1,0 +1,28 @@
+// Removes (or only hides) an effect object once its particles have all died.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/mono_behaviour.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace Varnel::Utils {
+
+class ParticleSystemController : public engine::MonoBehaviour {
+  FS_OBJECT(ParticleSystemController, engine::MonoBehaviour)
+  float checkFrequency = 0.5f;
+  bool OnlyDeactivate = false;
+
+  void OnEnable() override;
+
+ private:
+  engine::Sequence Check();
+  bool Alive() const;
+  std::vector<engine::Ref<engine::ParticleSystem>> systems_;  // found once
+  bool looked_ = false;
+};
+
+}  // namespace Varnel::Utils

@@ -1,0 +1,158 @@
+// Touch input kit: on-screen controls that feed the input registry's named axes and
+// buttons, so game code reads Input::GetAxis("Horizontal") or GetButton("Jump") the same
+// whether a finger, the keyboard or a gamepad moved it. Each control is UI under a canvas
+// with a raycaster and is its own input source; the registry combines it with the others
+// (the value of largest magnitude wins, a button is held while any source holds it).
+//
+// Values set in a frame are read from the next frame on: the registry applies queued
+// sources at the start of a frame, before the UI hears that frame's pointers.
+#pragma once
+
+#include <string>
+
+#include "platform/core/binding.h"
+#include "platform/core/mono_behaviour.h"
+#include "platform/math/rect.h"
+#include "platform/math/vector2.h"
+#include "platform/ui/pointer_events.h"
+
+namespace engine {
+class RectTransform;
+}
+
+namespace kits::touch {
+
+// Tunables of the controls, filled by DefaultTouchSettings().
+struct TouchSettings {
+  // Joystick: the knob's travel in canvas units; 0 takes half the smaller side of the
+  // joystick's rectangle.
+  float joystickRadius = 0;
+  // Joystick: deflections below this share of the radius read 0 (a resting thumb).
+  float joystickDeadZone = 0.1f;
+  // Joystick: the centre jumps to where the finger lands instead of the rectangle's middle.
+  bool joystickFloating = false;
+  // Look area: axis units per pixel dragged in one frame (the platform's mouse gives 0.1).
+  float lookSensitivity = 0.1f;
+};
+
+TouchSettings DefaultTouchSettings();
+
+// The finger (or mouse button) a control follows; one at a time.
+struct Finger {
+  bool has = false;
+  int id = 0;
+};
+
+// A thumb stick: dragging inside a circle gives each axis -1..1 (right and up positive);
+// letting go returns both to 0.
+class TouchJoystick : public engine::MonoBehaviour,
+                      public engine::IPointerDownHandler,
+                      public engine::IDragHandler,
+                      public engine::IPointerUpHandler {
+  FS_OBJECT(TouchJoystick, engine::MonoBehaviour)
+  TouchJoystick();
+
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+  float radius = 0;
+  float deadZone = 0.1f;
+  bool floating = false;
+  engine::Ref<engine::RectTransform> handle;  // optional knob, moved to show the value
+
+  void Apply(const TouchSettings& s);
+  engine::Vector2 value() const { return value_; }
+  bool held() const { return finger_.has; }
+  // The registry's name for this control.
+  const std::string& sourceName() const { return source_; }
+
+  void OnPointerDown(const engine::PointerEventData& e) override;
+  void OnDrag(const engine::PointerEventData& e) override;
+  void OnPointerUp(const engine::PointerEventData& e) override;
+  void OnDisable() override;
+
+ private:
+  void Follow(engine::Vector2 screen);
+  void Feed(engine::Vector2 v);
+  float RadiusPixels() const;
+
+  std::string source_;
+  Finger finger_;
+  engine::Vector2 centre_;
+  engine::Vector2 value_;
+  bool warnedNames_ = false;
+  mutable bool warnedRadius_ = false;
+};
+
+// A look area: the distance a finger drags in a frame becomes that frame's "Mouse X" /
+// "Mouse Y" (right and up positive), as a mouse would give; a still finger reads 0.
+class TouchLookArea : public engine::MonoBehaviour,
+                      public engine::IPointerDownHandler,
+                      public engine::IDragHandler,
+                      public engine::IPointerUpHandler {
+  FS_OBJECT(TouchLookArea, engine::MonoBehaviour)
+  TouchLookArea();
+
+  std::string horizontalAxis = "Mouse X";
+  std::string verticalAxis = "Mouse Y";
+  float sensitivity = 0.1f;
+
+  void Apply(const TouchSettings& s);
+  bool held() const { return finger_.has; }
+  const std::string& sourceName() const { return source_; }
+
+  void OnPointerDown(const engine::PointerEventData& e) override;
+  void OnDrag(const engine::PointerEventData& e) override;
+  void OnPointerUp(const engine::PointerEventData& e) override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  std::string source_;
+  Finger finger_;
+  engine::Vector2 pending_;  // pixels dragged since the last Update
+  engine::Vector2 sent_;
+  bool warned_ = false;
+};
+
+// A button that holds a named button ("Jump", "Fire", "Space", "T", ...) while pressed,
+// and optionally an axis at a value ("Vertical" at 1 for an accelerator).
+class TouchButton : public engine::MonoBehaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler {
+  FS_OBJECT(TouchButton, engine::MonoBehaviour)
+  TouchButton();
+
+  std::string buttonName = "Jump";
+  std::string axisName;  // empty: no axis
+  float axisValue = 1;
+  engine::Event onDown;  // the button went down (finger or Press)
+  engine::Event onUp;
+
+  bool isPressed() const { return finger_.has || heldByCode_; }
+  // For code: holds or lets go as a finger would.
+  void Press();
+  void Release();
+  const std::string& sourceName() const { return source_; }
+
+  void OnPointerDown(const engine::PointerEventData& e) override;
+  void OnPointerUp(const engine::PointerEventData& e) override;
+  void OnDisable() override;
+
+ private:
+  void Changed(bool wasPressed);
+  std::string source_;
+  Finger finger_;
+  bool heldByCode_ = false;
+  bool warned_ = false;
+};
+
+// Ready-made controls under `parent` (a canvas or an element in one); `rect` is in the
+// parent's units from its lower-left corner. Each gets an image so the pointer hits it.
+TouchJoystick* CreateJoystick(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                              const TouchSettings& s = DefaultTouchSettings());
+TouchLookArea* CreateLookArea(engine::Transform* parent, const std::string& name, engine::Rect rect,
+                              const TouchSettings& s = DefaultTouchSettings());
+TouchButton* CreateButton(engine::Transform* parent, const std::string& name, const std::string& buttonName,
+                          engine::Rect rect);
+
+}  // namespace kits::touch

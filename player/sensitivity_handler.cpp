@@ -1,0 +1,117 @@
+#include "player/sensitivity_handler.h"
+
+#include "kits/car/car_settings.h"
+#include "kits/shooter/third_person_controller.h"
+#include "level/progress/progress.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/time/time.h"
+#include "platform/ui/toggle.h"
+#include "player/health_manager.h"
+#include "services/ads_manager_custom.h"
+#include "services/reward_manager.h"
+
+FS_REGISTER(SensitivityHandler) {
+  using S = SensitivityHandler;
+  t.Field("SettingPanel", &S::SettingPanel);
+  t.Field("carSettings", &S::carSettings);
+  t.Field("_player", &S::_player);
+  t.Field("toggleBtn", &S::toggleBtn);
+  t.Static("rotationVal", &S::rotationVal);
+  t.Op("SettingButton", &S::SettingButton);
+  t.Op("SettingClose", &S::SettingClose);
+  t.Op("Steer", &S::Steer);
+  t.Op("HandleSensitivity", &S::HandleSensitivity);
+  t.Op("OnButtonsControl", &S::OnButtonsControl);
+  t.Field("isHealthGiven", &S::isHealthGiven);
+  t.Field("videoPanel", &S::videoPanel);
+  t.Op("CheckHealth", &S::CheckHealth);
+  t.Op("watchVideoForHealth", &S::watchVideoForHealth);
+  t.Op("GiveHealthReward", &S::GiveHealthReward);
+  t.Op("deductCoinsForHealth", &S::deductCoinsForHealth);
+  t.Op("dontWatchVideo", &S::dontWatchVideo);
+}
+
+// ---- settings --------------------------------------------------------------------
+
+void SensitivityHandler::Start() {
+  if (auto* body = _player.Get()) body->freeRotationSpeed = rotationVal;
+}
+
+void SensitivityHandler::SettingButton() {
+  if (SettingPanel) SettingPanel->SetActive(true);
+}
+
+void SensitivityHandler::SettingClose() {
+  if (SettingPanel) SettingPanel->SetActive(false);
+}
+
+void SensitivityHandler::Steer() {
+  kits::car::CarKitSettings* car = carSettings.Get();
+  engine::Toggle* toggle = toggleBtn.Get();
+  if (!car || !toggle) return;
+  car->SetMobileControl(toggle->isOn() ? kits::car::MobileControl::SteeringWheel
+                                     : kits::car::MobileControl::TouchButtons);
+}
+
+// The sensitivity control and the car-buttons option only report; the turning speed stays
+// what the level started with.
+void SensitivityHandler::HandleSensitivity() { engine::Debug::Log("value"); }
+void SensitivityHandler::OnButtonsControl() { engine::Debug::Log("Car Buttons Clicked"); }
+
+// ---- low-health refill -----------------------------------------------------------
+
+void SensitivityHandler::CheckHealth() {
+  kits::shooter::ThirdPersonController* body = _player.Get();
+  if (!body) {
+    engine::Debug::LogError("SensitivityHandler: _player is not set; no refill offer");
+    return;
+  }
+  if (body->currentHealth() <= kOfferAtHealth && !isHealthGiven) {
+    if (videoPanel) videoPanel->SetActive(true);
+    isHealthGiven = true;
+    engine::Time::timeScale = 0;
+  } else {
+    engine::Time::timeScale = 1;
+    if (videoPanel) videoPanel->SetActive(false);
+  }
+}
+
+void SensitivityHandler::watchVideoForHealth() {
+  AdsManagerCustom* ads = AdsManagerCustom::instance.Get();
+  if (!ads) return;
+  engine::Ref<SensitivityHandler> self(this);
+  ads->ShowRewardedAdmobPriority([self] {
+    if (SensitivityHandler* h = self.Get()) h->GiveHealthReward();
+  });
+}
+
+void SensitivityHandler::GiveHealthReward() {
+  if (_player) _player->SetHealth(kRefilledHealth);
+  isHealthGiven = false;
+  if (RewardManager* r = RewardManager::instance.Get()) r->ShowSuccessHealthPopUp();
+  engine::Time::timeScale = 1;
+  Refill();
+}
+
+void SensitivityHandler::deductCoinsForHealth() {
+  ProgressStore::Add(ProgressStore::CashEarned, -kRefillPrice, 0);  // the balance is not tested
+  if (_player) _player->SetHealth(kRefilledHealth);
+  Refill();
+  isHealthGiven = false;
+  if (RewardManager* r = RewardManager::instance.Get()) r->ShowSuccessHealthPopUp();
+  engine::PlayerPrefs::Save();
+  engine::Time::timeScale = 1;
+}
+
+void SensitivityHandler::dontWatchVideo() { engine::Time::timeScale = 1; }
+
+// The refill reaches every form through the first shown health mirror.
+void SensitivityHandler::Refill() {
+  if (HealthManager* mirror = engine::FindObjectOfType<HealthManager>()) {
+    mirror->damageReceived();
+    mirror->damageReceivedTraffic();
+  }
+}

@@ -1,0 +1,49 @@
+// The in-level settings component: the robot's turning speed at the level's start, the
+// settings panel, the car's steering mode, and the low-health refill offer (below a
+// threshold play stops once per level and offers a refill for a rewarded video or coins).
+#pragma once
+
+#include "platform/core/mono_behaviour.h"
+
+namespace engine {
+class Toggle;
+}
+namespace kits::car {
+class CarKitSettings;
+}
+namespace kits::shooter {
+class ThirdPersonController;
+}
+
+class SensitivityHandler : public engine::MonoBehaviour {
+  FS_OBJECT(SensitivityHandler, engine::MonoBehaviour)
+  engine::Ref<engine::GameObject> SettingPanel;
+  engine::Ref<kits::car::CarKitSettings> carSettings;
+  engine::Ref<kits::shooter::ThirdPersonController> _player;  // the robot's kit controller
+  engine::Ref<engine::Toggle> toggleBtn;  // on: steering wheel; off: touch buttons
+  bool isHealthGiven = false;  // the offer of this level has been used
+  engine::Ref<engine::GameObject> videoPanel;
+
+  // The robot's turning speed, for the whole run.
+  static inline float rotationVal = 4;
+
+  static constexpr float kOfferAtHealth = 70;
+  static constexpr float kRefilledHealth = 200;
+  static constexpr int kRefillPrice = 1000;
+
+  void Start() override;
+  void SettingButton();
+  void SettingClose();
+  void Steer();
+  void HandleSensitivity();
+  void OnButtonsControl();
+
+  void CheckHealth();
+  void watchVideoForHealth();
+  void GiveHealthReward();
+  void deductCoinsForHealth();
+  void dontWatchVideo();
+
+ private:
+  void Refill();
+};

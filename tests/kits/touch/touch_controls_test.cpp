@@ -1,0 +1,199 @@
+// Touch input kit: fingers on the on-screen stick, look area and buttons reach the named
+// axes and buttons through the UI event system, and combine with the other sources.
+#include <gtest/gtest.h>
+
+#include "kits/touch/touch_controls.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+
+using namespace engine;
+using namespace kits::touch;
+
+namespace {
+
+class TouchKit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::width = 1280;
+    Screen::height = 720;
+    canvas = GameObject::Create("Controls");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<GraphicRaycaster>();
+    input = Input::System();
+  }
+  void Frames(int n = 1) {
+    for (int i = 0; i < n; ++i) e.Frame(0.02);
+  }
+  // A touch goes down, then (a frame later) moves; the registry shows its effect one frame on.
+  void Touch(int finger, TouchPhase phase, Vector2 at) {
+    input->QueueTouch(finger, phase, at);
+    Frames();
+  }
+
+  Engine e;
+  GameObject* canvas = nullptr;
+  InputSystem* input = nullptr;
+};
+
+struct StickCase {
+  const char* name;
+  Vector2 to;  // where the finger is dragged, the stick's centre at (120, 120), radius 100
+  float h, v;
+};
+
+class StickDrag : public TouchKit, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(StickDrag, ReadsTheDeflectionInsideTheCircleAndZeroOnceReleased) {
+  const StickCase& c = GetParam();
+  TouchJoystick* stick = CreateJoystick(canvas->transform(), "Stick", Rect{20, 20, 200, 200});
+  Touch(0, TouchPhase::Began, {120, 120});
+  Touch(0, TouchPhase::Moved, c.to);
+  EXPECT_TRUE(stick->held());
+  Frames();
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), c.h, 1e-4f);
+  EXPECT_NEAR(Input::GetAxis("Vertical"), c.v, 1e-4f);
+  // The knob shows the same deflection, in the stick's units.
+  EXPECT_NEAR(stick->handle->anchoredPosition.x, c.h * 100, 1e-2f);
+
+  Touch(0, TouchPhase::Ended, c.to);
+  Frames();
+  EXPECT_FALSE(stick->held());
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, StickDrag,
+    ::testing::Values(StickCase{"RightPastTheEdge", {400, 120}, 1, 0},
+                      StickCase{"HalfLeft", {70, 120}, -0.5f, 0},
+                      StickCase{"UpRightPastTheEdge", {320, 320}, 0.70710678f, 0.70710678f},
+                      StickCase{"Down", {120, 40}, 0, -0.8f},
+                      StickCase{"InsideTheDeadZone", {125, 124}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TouchKit, StickHiddenWhileHeldLetsGo) {
+  TouchJoystick* stick = CreateJoystick(canvas->transform(), "Stick", Rect{20, 20, 200, 200});
+  Touch(0, TouchPhase::Began, {120, 120});
+  Touch(0, TouchPhase::Moved, {400, 120});
+  Frames();
+  ASSERT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+  stick->gameObject()->SetActive(false);
+  Frames();
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(TouchKit, LookAreaGivesOneFrameOfDragDistance) {
+  CreateLookArea(canvas->transform(), "Look", Rect{640, 0, 640, 720});
+  Touch(1, TouchPhase::Began, {900, 300});
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  Touch(1, TouchPhase::Moved, {930, 290});  // 30 right, 10 down
+  Frames();
+  EXPECT_NEAR(Input::GetAxis("Mouse X"), 3.0f, 1e-4f);
+  EXPECT_NEAR(Input::GetAxis("Mouse Y"), -1.0f, 1e-4f);
+  Frames();  // the finger rests
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+}
+
+TEST_F(TouchKit, ButtonHeldReadsDownAndReleasedReadsUp) {
+  TouchButton* jump = CreateButton(canvas->transform(), "JumpButton", "Jump", Rect{1100, 40, 120, 120});
+  int downs = 0, ups = 0;
+  jump->onDown.AddListener([&] { ++downs; });
+  jump->onUp.AddListener([&] { ++ups; });
+
+  Touch(2, TouchPhase::Began, {1160, 100});
+  EXPECT_TRUE(jump->isPressed());
+  EXPECT_EQ(downs, 1);
+  Frames();
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  Frames();
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_FALSE(Input::GetButtonDown("Jump"));
+
+  // Sliding off the button keeps it held until the finger lifts.
+  Touch(2, TouchPhase::Moved, {600, 400});
+  Touch(2, TouchPhase::Ended, {600, 400});
+  EXPECT_EQ(ups, 1);
+  Frames();
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
+TEST_F(TouchKit, ButtonCanHoldAnAxisAndIsLetGoWhenHidden) {
+  TouchButton* up = CreateButton(canvas->transform(), "Up", "T", Rect{1100, 200, 100, 100});
+  Touch(0, TouchPhase::Began, {1150, 250});
+  Frames();
+  // A held button counts as 1 on the axis of its name: the drone bridge reads "T" as an axis.
+  EXPECT_EQ(Input::GetAxis("T"), 1.0f);
+  up->gameObject()->SetActive(false);
+  Frames();
+  EXPECT_FALSE(Input::GetButton("T"));
+  EXPECT_EQ(Input::GetAxis("T"), 0.0f);
+
+  TouchButton* gas = CreateButton(canvas->transform(), "Gas", "Gas", Rect{900, 40, 100, 100});
+  gas->axisName = "Vertical";
+  gas->axisValue = 0.75f;
+  gas->Press();
+  Frames();
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.75f);
+  EXPECT_TRUE(Input::GetButton("Gas"));
+  gas->Release();
+  Frames();
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(TouchKit, SourcesCombineByLargestMagnitudeAndAnyHolder) {
+  TouchJoystick* stick = CreateJoystick(canvas->transform(), "Stick", Rect{20, 20, 200, 200});
+  Touch(0, TouchPhase::Began, {120, 120});
+  Touch(0, TouchPhase::Moved, {170, 120});  // half right
+  Frames();
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-4f);
+
+  // The keyboard's A pushes the other way harder (raw, unsmoothed value).
+  input->QueueKey(KeyCode::A, true);
+  Frames();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+  input->QueueKey(KeyCode::A, false);
+  Frames();
+  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), 0.5f, 1e-4f);
+  EXPECT_TRUE(stick->held());
+
+  // Two on-screen buttons on one name: held while either is.
+  TouchButton* a = CreateButton(canvas->transform(), "FireL", "Fire", Rect{900, 300, 80, 80});
+  TouchButton* b = CreateButton(canvas->transform(), "FireR", "Fire", Rect{1000, 300, 80, 80});
+  EXPECT_NE(a->sourceName(), b->sourceName());
+  a->Press();
+  b->Press();
+  Frames();
+  a->Release();
+  Frames();
+  EXPECT_TRUE(Input::GetButton("Fire"));
+  b->Release();
+  Frames();
+  EXPECT_FALSE(Input::GetButton("Fire"));
+}
+
+TEST_F(TouchKit, BadSettingsAreReportedByName) {
+  LogCapture log;
+  TouchJoystick* stick = CreateJoystick(canvas->transform(), "Stick", Rect{20, 20, 200, 200});
+  stick->radius = -5;
+  stick->verticalAxis = "";
+  Touch(0, TouchPhase::Began, {120, 120});
+  Touch(0, TouchPhase::Moved, {400, 120});
+  EXPECT_EQ(log.CountContaining("TouchJoystick on 'Controls/Stick': radius must be 0 or more, got -5"), 1u);
+  EXPECT_EQ(log.CountContaining("TouchJoystick on 'Controls/Stick': its axis names must not be empty"), 1u);
+  // The radius falls back to half the rectangle, so the value is still right.
+  EXPECT_EQ(stick->value().x, 1.0f);
+
+  TouchButton* none = CreateButton(canvas->transform(), "Blank", "", Rect{900, 40, 100, 100});
+  none->Press();
+  EXPECT_EQ(log.CountContaining("TouchButton on 'Controls/Blank': it has neither a button name nor an axis name"), 1u);
+}
+
+}  // namespace
