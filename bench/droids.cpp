@@ -57,13 +57,17 @@ struct DroidLevel {
   std::vector<bb::AI*> brains;
   std::vector<bb::ProjectileWeaponAI*> weapons;
   float angle = 0;
+  bool moving = true;
 
-  explicit DroidLevel(int droids) {
+  // `armed` false keeps every weapon cooling down from the start. `ring` puts the droids
+  // on a circle of that radius round a player standing still, instead of spreading them
+  // over a field the player drives through.
+  DroidLevel(int droids, bool armed, float ring = 0) : moving(ring <= 0) {
     LogConfig::SetStderr(false);
     content::RegisterDroidTemplates();
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
-    ground->AddComponent<BoxCollider>()->SetSize({800, 1, 800});
+    ground->AddComponent<BoxCollider>()->SetSize({3000, 1, 3000});
 
     GameObject* holder = GameObject::Create("Level");
     holder->SetActive(false);
@@ -83,13 +87,16 @@ struct DroidLevel {
     const float half = 40 + std::sqrt(static_cast<float>(droids)) * 12;
     const Template* wheeled = Templates::Find(content::kWheeledDroid);
     for (int i = 0; i < droids; ++i) {
-      const Vector3 at{rng.Range(-half, half), 0.45f, rng.Range(-half, half)};
+      const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(droids);
+      const Vector3 at = moving ? Vector3{rng.Range(-half, half), 0.45f, rng.Range(-half, half)}
+                                : player->transform()->position() + Vector3{ring * std::cos(a), -0.55f, ring * std::sin(a)};
       GameObject* d = Instantiate(wheeled, at, Quaternion::Euler(0, rng.Range(0.0f, 360.0f), 0));
       // Awake for the whole run: no proximity switch, no deaths.
       if (Transform* a = d->transform()->Find("Activator")) DestroyImmediate(a->gameObject());
       d->GetComponent<bb::DroidHealth>()->invincible = true;
       brains.push_back(d->GetComponentInChildren<bb::AI>(true));
       weapons.push_back(d->GetComponent<bb::ProjectileWeaponAI>());
+      if (!armed) weapons.back()->cooldown = 1e9f;
     }
     for (bb::AI* ai : brains) {
       ai->OnSpotted();
@@ -100,6 +107,7 @@ struct DroidLevel {
 
   // The player drives a 60 m circle at 15 m/s.
   void MovePlayer() {
+    if (!moving && angle != 0) return;
     angle += static_cast<float>(kFrame) * 15 / 60;
     player->transform()->SetPositionAndRotation({60 * std::cos(angle), 1, 60 * std::sin(angle)},
                                                 Quaternion::Euler(0, -angle * Mathf::Rad2Deg, 0));
@@ -114,44 +122,49 @@ struct DroidLevel {
       if (!ai->IsAttacking()) ai->OnSpotted();
   }
 
-  int ShotsInFlight() const {
-    int n = 0;
-    for (const bb::ProjectileWeaponAI* w : weapons)
-      for (const auto& r : w->projectiles->pool) n += r && r->activeSelf();
-    return n;
+};
+
+// Counts what the game's frames allocate, not what the benchmark's own bookkeeping does.
+struct FrameAllocs {
+  long allocs = 0;
+  void Frame(DroidLevel& level) {
+    const long before = g_allocs.load(std::memory_order_relaxed);
+    level.Frame();
+    allocs += g_allocs.load(std::memory_order_relaxed) - before;
   }
 };
+
+// Launches since `last`, updating it.
+long CountShots(const DroidLevel& level, std::vector<float>& last) {
+  long shots = 0;
+  for (std::size_t i = 0; i < last.size(); ++i)
+    if (level.weapons[i]->_lastFireTime != last[i]) ++shots, last[i] = level.weapons[i]->_lastFireTime;
+  return shots;
+}
 
 // One simulated second a benchmark iteration; `armed` false keeps every weapon cooling down,
 // which leaves the sight tests, behaviours and motors alone.
 void RunDroids(benchmark::State& state, bool armed) {
-  DroidLevel level(static_cast<int>(state.range(0)));
-  if (!armed)
-    for (bb::ProjectileWeaponAI* w : level.weapons) w->_lastFireTime = w->cooldown = 1e9f;
+  DroidLevel level(static_cast<int>(state.range(0)), armed);
   std::vector<float> lastFire(level.weapons.size());
-  for (std::size_t i = 0; i < lastFire.size(); ++i) lastFire[i] = level.weapons[i]->_lastFireTime;
+  CountShots(level, lastFire);
+  FrameAllocs counted;
   long frames = 0, shots = 0;
-  const long before = g_allocs.load();
   for (auto _ : state) {
     for (int f = 0; f < kFramesPerSecond; ++f) {
-      level.Frame();
+      counted.Frame(level);
       ++frames;
-      for (std::size_t i = 0; i < lastFire.size(); ++i)
-        if (level.weapons[i]->_lastFireTime != lastFire[i]) ++shots, lastFire[i] = level.weapons[i]->_lastFireTime;
+      shots += CountShots(level, lastFire);
     }
   }
-  const long allocs = g_allocs.load() - before;
   int engaged = 0;
   for (bb::AI* ai : level.brains)
     if (auto* a = dynamic_cast<bb::WheelerAttackMoveController*>(ai->behaviourOnSpotted.Get())) engaged += a->inRange;
-  const double droids = static_cast<double>(level.brains.size());
-  state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(counted.allocs) / static_cast<double>(frames);
   state.counters["shots/s"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
-  state.counters["allocs/shot"] = shots ? static_cast<double>(allocs) / static_cast<double>(shots) : 0.0;
   state.counters["engaged"] = engaged;
-  state.counters["in_flight"] = level.ShotsInFlight();
-  // Seconds of real time per droid per simulated second.
-  state.counters["per_droid"] = benchmark::Counter(droids * static_cast<double>(state.iterations()),
+  // Real time per droid per simulated second.
+  state.counters["per_droid"] = benchmark::Counter(static_cast<double>(level.brains.size()) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -159,6 +172,32 @@ void BM_DroidsChasing(benchmark::State& state) { RunDroids(state, false); }
 void BM_DroidsChasingAndFiring(benchmark::State& state) { RunDroids(state, true); }
 BENCHMARK(BM_DroidsChasing)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DroidsChasingAndFiring)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Allocations of a shot once every pooled projectile has flown at least once: the shot
+// itself reuses its instance; the explosion it leaves is a fresh object, as each hit spawns
+// one. `explosion_allocs` is what spawning one explosion costs on its own.
+void BM_ShotAllocationsInSteadyState(benchmark::State& state) {
+  DroidLevel level(30, true, 10);
+  for (int i = 0; i < 25 * kFramesPerSecond; ++i) level.Frame();  // more than 10 shots a weapon
+  std::vector<float> lastFire(level.weapons.size());
+  CountShots(level, lastFire);
+  FrameAllocs counted;
+  long shots = 0;
+  for (auto _ : state) {
+    for (int f = 0; f < kFramesPerSecond; ++f) {
+      counted.Frame(level);
+      shots += CountShots(level, lastFire);
+    }
+  }
+  const long before = g_allocs.load();
+  GameObject* boom = Instantiate(Templates::Find(content::kDroidShotExplosion), {0, -50, 0}, Quaternion::identity);
+  const long explosion = g_allocs.load() - before;
+  Destroy(boom);
+  state.counters["shots"] = static_cast<double>(shots);
+  state.counters["allocs/shot"] = shots ? static_cast<double>(counted.allocs) / static_cast<double>(shots) : 0.0;
+  state.counters["explosion_allocs"] = static_cast<double>(explosion);
+}
+BENCHMARK(BM_ShotAllocationsInSteadyState)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

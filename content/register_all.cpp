@@ -1,5 +1,6 @@
 #include "content/register_all.h"
 
+#include "content/level/level_scene.h"
 #include "content/placeholder/placeholder_scenes.h"
 #include "content/scenes/frontend_scenes.h"
 #include "kits/aeroplane/aeroplane_builder.h"
@@ -14,6 +15,8 @@ namespace content {
 void RegisterAll() {
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);
+  engine::SceneRegistry::Register("GamePlayBackUp", 2, content::BuildGamePlayBackUp);
+  engine::SceneRegistry::Register("TPSMode", 3, content::BuildTPSMode);
   // Each vehicle kit alone, to be driven by hand (--scene kit-car).
   engine::SceneRegistry::Register("kit-car", -1, kits::car::BuildDemoScene);
   engine::SceneRegistry::Register("kit-tank", -1, kits::tank::BuildDemoScene);

@@ -428,7 +428,10 @@ engine::Sequence MainMenuManager::Loading(std::string LevelName) {
   Show(LoadingDailog, true);
   auto load = engine::SceneManager::LoadSceneAsync(LevelName);
   asyncLevelLoad = load;
-  co_await engine::WaitUntil([load] { return load->isDone; });
+  // A named predicate: g++ 12 destroys a capturing lambda temporary of a co_await twice
+  // when the frame is destroyed while it waits (a scene change does that).
+  auto loaded = [load] { return load->isDone; };
+  co_await engine::WaitUntil(loaded);
 }
 
 // ---- ContentHandler ------------------------------------------------------------------

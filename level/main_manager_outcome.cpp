@@ -199,7 +199,10 @@ engine::Sequence MainManager::Loading(std::string LevelName) {
     engine::Debug::LogError("MainManager: the scene \"" + LevelName + "\" cannot be loaded");
     co_return;
   }
-  co_await engine::WaitUntil([load] { return load->isDone; });
+  // A named predicate: g++ 12 destroys a capturing lambda temporary of a co_await twice
+  // when the frame is destroyed while it waits (a scene change does that).
+  auto loaded = [load] { return load->isDone; };
+  co_await engine::WaitUntil(loaded);
 }
 
 std::string MainManager::LoadingLabel(float progress) {

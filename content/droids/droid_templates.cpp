@@ -129,6 +129,7 @@ DroidParts Skeleton(const char* name, const char* debris, float mass, bool dynam
   d.brain->layer = kSensorLayer;
   auto* sight = d.brain->AddComponent<bb::AISight>();
   sight->hearingRange = 20;
+  sight->rangeMax = 80;  // a droid gives up on a player this far away; and no long sight rays
   d.ai = d.brain->AddComponent<bb::AI>();
   auto* volume = d.brain->AddComponent<engine::SphereCollider>();
   volume->SetRadius(spotting);

@@ -17,22 +17,17 @@ void ParticleSystemController::OnEnable() { StartSequence(Check()); }
 engine::Sequence ParticleSystemController::Check() {
   for (;;) {
     co_await engine::Wait(checkFrequency);
-    if (!looked_) {  // found once: the effect's systems do not change
+    if (!looked_) {
       looked_ = true;
-      for (engine::ParticleSystem* p : GetComponentsInChildren<engine::ParticleSystem>(true)) systems_.emplace_back(p);
+      system_ = GetComponentInChildren<engine::ParticleSystem>(true);
     }
-    if (Alive()) continue;
+    // The first system with the systems under it, as the effect's whole.
+    engine::ParticleSystem* ps = system_.Get();
+    if (ps && ps->IsAlive(true)) continue;
     if (OnlyDeactivate) gameObject()->SetActive(false);
     else engine::Destroy(gameObject());
     co_return;
   }
-}
-
-bool ParticleSystemController::Alive() const {
-  for (const auto& r : systems_)
-    if (const engine::ParticleSystem* p = r.Get(); p && p->gameObject()->activeInHierarchy() && p->IsAlive(false))
-      return true;
-  return false;
 }
 
 }  // namespace Varnel::Utils

@@ -1,8 +1,6 @@
 // Removes (or only hides) an effect object once its particles have all died.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/mono_behaviour.h"
 
 namespace engine {
@@ -20,8 +18,7 @@ class ParticleSystemController : public engine::MonoBehaviour {
 
  private:
   engine::Sequence Check();
-  bool Alive() const;
-  std::vector<engine::Ref<engine::ParticleSystem>> systems_;  // found once
+  engine::Ref<engine::ParticleSystem> system_;  // found once: an effect keeps its systems
   bool looked_ = false;
 };
 

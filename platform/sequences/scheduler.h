@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/sequences/sequence.h"
@@ -16,7 +17,9 @@ class SequenceScheduler {
 
   void AddWait(SequencePromise* p, std::int64_t endNs, bool realtime);
   void AddNextFrame(SequencePromise* p);
-  void AddUntil(SequencePromise* p, std::function<bool()>* predicate);
+  // Takes the predicate: nothing the frame holds across the wait needs destroying, which
+  // keeps frames destroyed while suspended (g++ 12 may destroy co_await temporaries twice).
+  void AddUntil(SequencePromise* p, std::function<bool()>&& predicate);
 
   // Resumes, in the order they began waiting, the sequences whose wait is over.
   void Tick();
@@ -36,7 +39,7 @@ class SequenceScheduler {
     std::int64_t end;
     int frame;
     Kind kind;
-    std::function<bool()>* predicate;
+    std::unique_ptr<std::function<bool()>> predicate;  // stable while waits_ grows
   };
   void Add(Entry e);
   static void Free(SequencePromise* p);

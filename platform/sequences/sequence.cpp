@@ -96,7 +96,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   Sched().AddWait(&h.promise(), now + durationNs, realtime);
 }
 void NextFrameAwaiter::await_suspend(Sequence::Handle h) { Sched().AddNextFrame(&h.promise()); }
-void WaitUntilAwaiter::await_suspend(Sequence::Handle h) { Sched().AddUntil(&h.promise(), &predicate); }
+void WaitUntilAwaiter::await_suspend(Sequence::Handle h) { Sched().AddUntil(&h.promise(), std::move(predicate)); }
 
 // ---- scheduler -------------------------------------------------------------------
 
@@ -123,15 +123,15 @@ SequenceScheduler::~SequenceScheduler() {
 void SequenceScheduler::Add(Entry e) {
   if (e.p->cancelled) return;  // stopped while running: Resume frees it on return
   e.p->scheduled = true;
-  waits_.push_back(e);
+  waits_.push_back(std::move(e));
 }
 
 void SequenceScheduler::AddWait(SequencePromise* p, std::int64_t endNs, bool realtime) {
-  Add({p, endNs, Time::frameCount, realtime ? kRealtime : kScaled, nullptr});
+  Add({p, endNs, Time::frameCount, realtime ? kRealtime : kScaled, {}});
 }
-void SequenceScheduler::AddNextFrame(SequencePromise* p) { Add({p, 0, Time::frameCount, kNextFrame, nullptr}); }
-void SequenceScheduler::AddUntil(SequencePromise* p, std::function<bool()>* predicate) {
-  Add({p, 0, Time::frameCount, kUntil, predicate});
+void SequenceScheduler::AddNextFrame(SequencePromise* p) { Add({p, 0, Time::frameCount, kNextFrame, {}}); }
+void SequenceScheduler::AddUntil(SequencePromise* p, std::function<bool()>&& predicate) {
+  Add({p, 0, Time::frameCount, kUntil, std::make_unique<std::function<bool()>>(std::move(predicate))});
 }
 
 void SequenceScheduler::Tick() {
@@ -142,8 +142,9 @@ void SequenceScheduler::Tick() {
   std::size_t keep = 0;
   // Split into due and still waiting; predicates run here, before anything resumes.
   for (std::size_t i = 0; i < waits_.size(); ++i) {
-    Entry e = waits_[i];
+    Entry& e = waits_[i];
     bool due;
+    std::function<bool()>* predicate = e.predicate.get();
     if (e.p->cancelled) {
       due = true;
     } else if (e.frame >= frame) {
@@ -153,11 +154,16 @@ void SequenceScheduler::Tick() {
         case kScaled: due = Time::Reached(now, e.end); break;
         case kRealtime: due = Time::Reached(nowReal, e.end); break;
         case kNextFrame: due = true; break;
-        case kUntil: due = (*e.predicate)(); break;
+        case kUntil: due = (*predicate)(); break;  // may start sequences: waits_ can grow
         default: due = true;
       }
     }
-    if (due) ready_.push_back(e); else waits_[keep++] = e;
+    if (due) {
+      ready_.push_back(std::move(waits_[i]));
+    } else {
+      if (keep != i) waits_[keep] = std::move(waits_[i]);
+      ++keep;
+    }
   }
   waits_.resize(keep);
   // Resuming may add new waits to waits_; they belong to later frames.

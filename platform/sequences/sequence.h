@@ -98,6 +98,9 @@ struct WaitUntilAwaiter {
   void await_resume() const noexcept {}
 };
 
+// With g++ 12, keep a predicate that captures anything with a destructor in a named local
+// (`auto done = [op] { return op->isDone; }; co_await WaitUntil(done);`): g++ 12 destroys a
+// capturing lambda temporary of a co_await twice when the frame is destroyed mid-wait.
 WaitAwaiter Wait(double seconds);
 WaitAwaiter WaitRealtime(double seconds);
 inline NextFrameAwaiter NextFrame() { return {}; }

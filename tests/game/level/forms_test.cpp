@@ -378,13 +378,12 @@ TEST_F(Forms, EveryShownEnemyAiTurnsToTheNewForm) {
 }
 
 TEST_F(Forms, AMissingPerRobotEntryIsReportedNotFollowed) {
-  LevelRig& r = Level(GameMode::Career, 4);
+  Level(GameMode::Career, 4);
   mm().MissileLauncherObj.resize(2);
   mm().TransformToCar();  // hides the launcher of robot 4, which the scene does not have
   EXPECT_EQ(mm().currentState, playerstate::car);
   EXPECT_TRUE(Shown(mm().robotToCar));
   EXPECT_GE(log.CountContaining("MissileLauncherObj has no entry for robot 4"), 1u);
-  (void)r;
 }
 
 }  // namespace

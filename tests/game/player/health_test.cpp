@@ -11,12 +11,12 @@
 #include "player/sensitivity_handler.h"
 
 // Counts the "OnDead" messages its object receives.
-class DeathListener : public engine::MonoBehaviour {
-  FS_OBJECT(DeathListener, engine::MonoBehaviour)
+class OnDeadCounter : public engine::MonoBehaviour {
+  FS_OBJECT(OnDeadCounter, engine::MonoBehaviour)
   int heard = 0;
   void OnDead() { ++heard; }
 };
-FS_REGISTER(DeathListener) { t.Op("OnDead", &DeathListener::OnDead); }
+FS_REGISTER(OnDeadCounter) { t.Op("OnDead", &OnDeadCounter::OnDead); }
 
 namespace leveltest {
 namespace {
@@ -51,11 +51,11 @@ class Health : public LevelTest {
     d->HP = hp;
     d->isEnemy = enemy;
     d->isTrafficCar = traffic;
-    g->AddComponent<DeathListener>();
+    g->AddComponent<OnDeadCounter>();
     e.EndConstruction();
     return d;
   }
-  static int Heard(DamageManager* d) { return d->GetComponent<DeathListener>()->heard; }
+  static int Heard(DamageManager* d) { return d->GetComponent<OnDeadCounter>()->heard; }
   // Live objects of that name, shown or hidden.
   static int Count(const std::string& name) {
     int n = 0;
@@ -172,7 +172,7 @@ TEST_F(Health, AnObjectWithoutKitHealthMirrorsNothing) {
 TEST_F(Health, APlayerFormDiesAtZeroAgainBelowAndThenTakesNoMore) {
   Level();
   DamageManager* d = HP(Form::Robot);
-  d->gameObject()->AddComponent<DeathListener>();
+  d->gameObject()->AddComponent<OnDeadCounter>();
   GameObject* fire = Hidden("Fire");
   d->fire = fire;
   d->HP = 10;

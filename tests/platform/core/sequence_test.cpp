@@ -2,6 +2,7 @@
 // a disabled component's sequences, sub-sequences, and frames freed exactly once.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ class Runner : public MonoBehaviour {
     Tracker t;
     co_await WaitUntil([flag] { return *flag; });
     log.push_back("until@" + std::to_string(Time::frameCount));
+  }
+  Sequence HoldsUntil(std::shared_ptr<int> token) {
+    auto released = [token] { return *token == 0; };
+    co_await WaitUntil(released);
+    log.push_back("released");
   }
   Sequence Immediate() {
     Tracker t;
@@ -205,6 +211,18 @@ TEST_F(Sequences, WaitUntilChecksFromTheNextFrame) {
   flag = true;
   Frames(1);
   EXPECT_EQ(r->log.back(), "until@5");
+}
+
+TEST_F(Sequences, APredicateIsReleasedOnceWhenItsOwnerDies) {
+  // A frame destroyed while it waits must release what the predicate captured exactly once.
+  auto token = std::make_shared<int>(1);
+  Runner* r = Make();
+  r->StartSequence(r->HoldsUntil(token));
+  Frames(2);
+  EXPECT_GT(token.use_count(), 1);
+  Destroy(r->gameObject());
+  Frames(2);
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 TEST_F(Sequences, ManyWaitingSequencesAllResume) {

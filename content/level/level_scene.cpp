@@ -1,0 +1,499 @@
+// Both level scenes share one layout: the player forms, their cameras and canvases, the HUD,
+// the end panels and the lists the level controller drives. Only the city differs.
+#include "content/level/level_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/scenes/ui_builders.h"
+#include "enemies/population/create_ai.h"
+#include "frontend/handle_map_icons.h"
+#include "frontend/player_selection.h"
+#include "kits/car/car_builder.h"
+#include "kits/car/car_camera.h"
+#include "kits/car/car_controller.h"
+#include "kits/car/car_settings.h"
+#include "kits/drone/drone.h"
+#include "kits/minimap/minimap.h"
+#include "kits/shooter/shooter_builder.h"
+#include "kits/shooter/shooter_hud.h"
+#include "kits/shooter/third_person_camera.h"
+#include "kits/shooter/third_person_controller.h"
+#include "level/main_manager.h"
+#include "level/transform_animation_handler.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/register.h"
+#include "platform/core/template.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/scenes/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "player/damage_manager.h"
+#include "player/health_manager.h"
+#include "player/powers_handler.h"
+#include "player/rocket_fire_script.h"
+#include "services/ads_manager_custom.h"
+#include "services/reward_manager.h"
+
+namespace content {
+
+FS_REGISTER(FadeCover) {
+  t.Field("holdSeconds", &FadeCover::holdSeconds);
+  t.Op("Hide", &FadeCover::Hide);
+}
+
+void FadeCover::OnEnable() {
+  CancelInvoke("Hide");
+  Invoke("Hide", holdSeconds, [this] { Hide(); });
+}
+
+void FadeCover::Hide() { gameObject()->SetActive(false); }
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using namespace content::build;
+
+constexpr int kRobots = 6;  // the selectable robots
+constexpr float kMaxHealth = 200;
+
+GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool shown = true) {
+  GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+  g->SetActive(shown);
+  return g;
+}
+GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) { return Make(name, parent, false); }
+
+std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds = 1) {
+  // Silent placeholders sized like the real cues; the mixer only needs their length.
+  return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
+}
+
+engine::AudioSource* Sound(const std::string& name, GameObject* parent, const std::string& clip) {
+  auto* s = Make(name, parent)->AddComponent<engine::AudioSource>();
+  s->playOnAwake = false;
+  s->clip = Clip(clip);
+  return s;
+}
+
+// The parameters the level's displays and the robot's power moves use.
+std::shared_ptr<engine::AnimatorController> DisplayController() {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->AddParameter("popup", engine::AnimatorParameterType::Trigger);
+  c->AddParameter("Victory", engine::AnimatorParameterType::Int);
+  for (const char* t : {"SuperPower", "SuperPower2", "SuperPower3", "SuperPower4", "SuperPower5", "Wave"})
+    c->AddParameter(t, engine::AnimatorParameterType::Trigger);
+  c->baseLayer().AddState("Idle");
+  return c;
+}
+engine::Animator* AddAnimator(GameObject* g) {
+  auto* a = g->AddComponent<engine::Animator>();
+  a->SetController(DisplayController());
+  return a;
+}
+
+// A form change: a short spin-and-shrink whose last event hands control to the new form.
+GameObject* TransformAnimation(const std::string& name, const std::string& completeOp) {
+  GameObject* g = Hidden(name);
+  g->AddComponent<TransformAnimationHandler>();
+  auto clip = std::make_shared<engine::AnimationClip>(name, 1.5f, false);
+  clip->AddTrack("", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.5f, Vector3(0.6f, 0.6f, 0.6f)}});
+  clip->AddEvent(1.45f, "TransformAnimationHandler." + completeOp);
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->baseLayer().AddState("Transform", clip);
+  g->AddComponent<engine::Animator>()->SetController(c);
+  auto* body = Make("Body", g);
+  body->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3(1, 2, 1));
+  body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, Color{0.9f, 0.9f, 1, 1}));
+  return g;
+}
+
+// The health parts every player form carries: the kit's health, the hit points and the
+// mirror whose flag names the form.
+template <class Kit>
+Kit* PlayerHealth(GameObject* g, bool HealthManager::*form) {
+  auto* kit = g->AddComponent<Kit>();
+  kit->SetMaxHealth(kMaxHealth);
+  auto* hp = g->AddComponent<DamageManager>();
+  hp->isPlayer = true;
+  hp->HP = static_cast<int>(kMaxHealth);
+  g->AddComponent<HealthManager>()->*form = true;
+  return kit;
+}
+
+// A body that stays where it is put until its form is chosen.
+GameObject* Vehicle(const std::string& name, bool HealthManager::*form) {
+  GameObject* g = Hidden(name);
+  auto* rb = g->AddComponent<engine::Rigidbody>();
+  rb->SetIsKinematic(true);
+  rb->SetUseGravity(false);
+  g->AddComponent<kits::car::CarController>();
+  PlayerHealth<kits::shooter::ShooterCharacter>(g, form);
+  return g;
+}
+
+engine::MeshRenderer* Part(const std::string& name, GameObject* parent, Vector3 pos, Vector3 size, Color c) {
+  GameObject* g = Make(name, parent);
+  g->transform()->SetLocalPosition(pos);
+  g->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(size);
+  auto* r = g->AddComponent<engine::MeshRenderer>();
+  r->SetSharedMaterial(engine::Material::Create(name, c));
+  return r;
+}
+
+void Building(const std::string& name, Vector3 pos, Vector3 size, Color c) {
+  GameObject* g = Make(name);
+  g->transform()->SetPosition(pos + Vector3(0, size.y * 0.5f, 0));
+  g->AddComponent<engine::BoxCollider>()->SetSize(size);
+  g->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(size);
+  g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, c));
+}
+
+GameObject* CameraObject(const std::string& name, bool main, Vector3 pos) {
+  GameObject* g = Make(name, nullptr, main);
+  if (main) g->tag = "MainCamera";
+  g->transform()->SetPosition(pos);
+  g->AddComponent<engine::Camera>();
+  return g;
+}
+
+template <class List>
+void Fill(List& list, const std::string& prefix, int n, bool shown, GameObject* parent = nullptr) {
+  for (int i = 0; i < n; ++i) list.emplace_back(Make(prefix + std::to_string(i), parent, shown));
+}
+
+engine::Text* Label(const std::string& name, GameObject* parent, Vector2 centre, const std::string& text,
+                    int size = 28) {
+  return MakeLabel(name, parent, centre, {600, 60}, text, size);
+}
+
+struct Builder {
+  MainManager* mm = nullptr;
+  bool shooterLevel = false;
+
+  void Op(GameObject* parent, const std::string& name, Vector2 centre, const std::string& label,
+          const std::string& op, Color c = kButton) {
+    Bind(MakeButton(name, parent, centre, {200, 64}, label, c), mm, "MainManager." + op);
+  }
+
+  void City() {
+    kits::car::CreateFlatGround("Ground", Vector3(0, 0, 0), 400);
+    const Color tones[] = {{0.55f, 0.55f, 0.6f, 1}, {0.7f, 0.62f, 0.5f, 1}, {0.4f, 0.45f, 0.55f, 1}};
+    int n = 0;
+    // Blocks of buildings along a grid of streets, leaving the spawn area open.
+    for (int gx = -2; gx <= 2; ++gx)
+      for (int gz = -2; gz <= 2; ++gz) {
+        if (gx == 0 && gz == 0) continue;
+        const float h = shooterLevel ? 6.0f + 2.0f * ((gx + gz + 4) % 3) : 12.0f + 8.0f * ((gx * 3 + gz + 10) % 4);
+        Building("Building" + std::to_string(n), Vector3(gx * 50.0f, 0, gz * 50.0f), Vector3(24, h, 24),
+                 tones[n % 3]);
+        ++n;
+      }
+  }
+
+  void Build() {
+    GameObject* level = Make("LevelManager");
+    mm = level->AddComponent<MainManager>();
+    MainManager& m = *mm;
+    City();
+    auto* sun = Make("AudioListener");
+    sun->AddComponent<engine::AudioListener>();
+
+    // ---- HUD canvases ----
+    GameObject* general = MakeCanvas("GeneralCanvas", 0);
+    m.GeneralCanvas = general;
+    m.coinsText = Label("Coins", general, {0.12f, 0.95f}, "0");
+    m.diamondsText = Label("Diamonds", general, {0.28f, 0.95f}, "0");
+    m.levelNumberText = Label("LevelNumber", general, {0.5f, 0.95f}, "Level");
+    Op(general, "Pause", {0.94f, 0.93f}, "II", "Pause");
+    auto* bar = Make("HealthBar", general)->AddComponent<engine::Slider>();
+    bar->SetMaxValue(100);
+    bar->SetValue(100);
+    m.PlayerHealthObj = bar;
+
+    GameObject* robotCanvas = MakeCanvas("RobotCanvas", 1);
+    robotCanvas->SetActive(false);
+    m.robotCanvas = robotCanvas;
+    // The controller switches the robot canvas's buttons through its first child's first child.
+    GameObject* robotPanel = MakeFill("Panel", robotCanvas);
+    GameObject* robotButtons = MakeFill("Buttons", robotPanel);
+    robotButtons->SetActive(false);
+    Op(robotButtons, "Transform", {0.9f, 0.3f}, "CAR", "TransformFunction");
+    Op(robotButtons, "SpaceShip", {0.9f, 0.42f}, "JET", "TransformToSpaceShip");
+    Op(robotButtons, "MissileLauncher", {0.9f, 0.54f}, "LAUNCHER", "TransformToMissileLauncher");
+    Fill(m.robotControls, "RobotControl", 2, false, robotPanel);
+    m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(0)->gameObject());
+
+    GameObject* carCanvas = MakeCanvas("CarCanvas", 1);
+    carCanvas->SetActive(false);
+    m.carCanvas = carCanvas;
+    Op(carCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformFunction");
+    m.tranformBtns.emplace_back(carCanvas->transform()->GetChild(0)->gameObject());
+    m.carWeaponSelection = Hidden("CarWeaponSelection", carCanvas);
+
+    GameObject* shipCanvas = MakeCanvas("SpaceShipCanvas", 1);
+    shipCanvas->SetActive(false);
+    m.SpaceShipCanvas = shipCanvas;
+    Op(shipCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
+    GameObject* launcherCanvas = MakeCanvas("MissileLauncherCanvas", 1);
+    launcherCanvas->SetActive(false);
+    m.MissileLauncherCanvas = launcherCanvas;
+    Op(launcherCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
+    Op(launcherCanvas, "Fire", {0.9f, 0.45f}, "FIRE", "RocketFire", kNo);
+    GameObject* seaCanvas = MakeCanvas("SeaMissileCanvas", 1);
+    seaCanvas->SetActive(false);
+    m.SeaMissileCanvas = seaCanvas;
+    Op(seaCanvas, "Fire", {0.9f, 0.45f}, "FIRE", "RocketFire", kNo);
+
+    // ---- the information and score panels ----
+    GameObject* info = MakeCanvas("InfoCanvas", 2);
+    // A box rather than a full cover, so the pause button stays reachable meanwhile.
+    m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {760, 260}, kDialog)->gameObject();
+    m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.6f}, "");
+    m.objetciveTextSecond = Label("ObjectiveTextSecond", m.objectivePanel.Get(), {0.5f, 0.45f}, "");
+    m.ObjectivePanel = MakeElement("InfoPanel", info, {0.5f, 0.85f}, {600, 80});
+    m.SecondObj = MakeElement("SecondInfoPanel", info, {0.5f, 0.75f}, {600, 80});
+    GameObject* scorePanel = MakeElement("ScorePanel", info, {0.85f, 0.85f}, {300, 70});
+    scorePanel->SetActive(false);
+    AddAnimator(scorePanel)->SetEnabled(false);
+    m.scoreText = Label("ScoreText", scorePanel, {0.5f, 0.5f}, "");
+    m.enemyKilledText = Label("EnemyKilledNotice", info, {0.5f, 0.65f}, "ENEMY KILLED +500")->gameObject();
+    m.enemyKilledText->SetActive(false);
+    m.carDestroyedText = Label("CarDestroyedNotice", info, {0.5f, 0.6f}, "CAR DESTROYED +200")->gameObject();
+    m.carDestroyedText->SetActive(false);
+    m.coins = Label("CoinsNotice", info, {0.5f, 0.55f}, "+COINS")->gameObject();
+    m.coins->SetActive(false);
+    m.diamonds = Label("DiamondsNotice", info, {0.5f, 0.5f}, "+DIAMONDS")->gameObject();
+    m.diamonds->SetActive(false);
+    GameObject* missionPanel = MakePanel("MissionAssignPanel", info, kDialog);
+    missionPanel->SetActive(false);
+    m.missionAssignPanel = missionPanel;
+    m.missionText = Label("MissionText", missionPanel, {0.5f, 0.6f}, "");
+    Op(missionPanel, "Accept", {0.35f, 0.3f}, "ACCEPT", "acceptMission", kYes);
+    Op(missionPanel, "Deny", {0.65f, 0.3f}, "DENY", "denyMission", kNo);
+    m.fadePanel = MakePanel("FadePanel", info, Color{0, 0, 0, 0.5f});
+    m.fadePanel->AddComponent<FadeCover>();
+    m.fadePanel->SetActive(false);
+
+    // ---- end and pause panels ----
+    GameObject* end = MakeCanvas("EndCanvas", 5);
+    GameObject* pause = MakePanel("PausePanel", end, kPanel);
+    pause->SetActive(false);
+    m.pausePanel = pause;
+    Label("Title", pause, {0.5f, 0.75f}, "PAUSED", 48);
+    Op(pause, "Resume", {0.5f, 0.55f}, "RESUME", "Resume", kYes);
+    Op(pause, "Restart", {0.5f, 0.42f}, "RESTART", "Restart");
+    Op(pause, "Home", {0.5f, 0.29f}, "HOME", "Home", kNo);
+
+    GameObject* completed = MakePanel("CompletedPanel", end, kPanel);
+    completed->SetActive(false);
+    m.CompletedPanel = completed;
+    Label("Title", completed, {0.5f, 0.8f}, "LEVEL COMPLETE", 48);
+    m.rewardText = Label("RewardText", completed, {0.5f, 0.65f}, "0");
+    m.RewardGemsText = Label("RewardGemsText", completed, {0.5f, 0.57f}, "0");
+    Op(completed, "Next", {0.5f, 0.42f}, "NEXT", "Next", kYes);
+    Op(completed, "Restart", {0.35f, 0.28f}, "RESTART", "Restart");
+    Op(completed, "Home", {0.65f, 0.28f}, "HOME", "Home", kNo);
+    engine::Button* doubleReward = MakeButton("DoubleRewardButton", completed, {0.5f, 0.15f}, {300, 64}, "2X COINS", kGold);
+    Bind(doubleReward, mm, "MainManager.ShowRewardedVideoFor2xCoins");
+    m.doubleRewardBtnMissionMode = doubleReward->gameObject();
+
+    GameObject* failed = MakePanel("FailedPanel", end, kPanel);
+    failed->SetActive(false);
+    m.failedPanel = failed;
+    Label("Title", failed, {0.5f, 0.8f}, "LEVEL FAILED", 48);
+    m.scoreTextEnd = Label("ScoreTextEnd", failed, {0.5f, 0.65f}, "");
+    m.scoreTextEnd->gameObject()->SetActive(false);
+    m.highScoreText = Label("HighScoreText", failed, {0.5f, 0.57f}, "");
+    m.highScoreText->gameObject()->SetActive(false);
+    m.highScoreImage = MakeImage("HighScoreBadge", failed, {0.8f, 0.6f}, {80, 80}, kGold)->gameObject();
+    m.highScoreImage->SetActive(false);
+    Op(failed, "Restart", {0.35f, 0.35f}, "RESTART", "Restart", kYes);
+    Op(failed, "Home", {0.65f, 0.35f}, "HOME", "Home", kNo);
+
+    GameObject* loading = MakePanel("LoadingDailog", end, Color{0, 0, 0, 1});
+    loading->SetActive(false);
+    m.LoadingDailog = loading;
+    m.loadingBar = MakeImage("LoadingBar", loading, {0.5f, 0.3f}, {600, 30}, kYes);
+    m.loadingStatusText = Label("LoadingStatus", loading, {0.5f, 0.4f}, "0%");
+    m.blackPanel = MakePanel("BlackPanel", end, Color{0, 0, 0, 1});
+    m.blackPanel->SetActive(false);
+
+    // ---- displays ----
+    Fill(m.vfxKillRobot, "VfxRobot", 3, false);
+    Fill(m.vfxKillRobotShooter, "VfxRobotShooter", 3, false);
+    Fill(m.vfxKillDino, "VfxDino", 3, false);
+    Fill(m.vfxKillCar, "VfxCar", 3, false);
+    Fill(m.vfxKillMech, "VfxMech", 3, false);
+    m.victoryPrefab = Hidden("Victory");
+    AddAnimator(m.victoryPrefab.Get());
+    Part("Podium", m.victoryPrefab.Get(), Vector3(0, 0.25f, 0), Vector3(3, 0.5f, 3), kGold);
+    m.defeatPrefab = Hidden("Defeat");
+    Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
+    m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
+
+    // ---- player forms ----
+    // The walking form is the shooter kit's character; the level adds its hit points.
+    GameObject* robot = kits::shooter::CreateShooterCharacter("Robot", Vector3(0, 0.1f, 0));
+    robot->tag = "Player";
+    GameObject* closeCam = CameraObject("CloseCamera", false, Vector3(0, 2, -3));
+    robot->AddComponent<PowersHandler>()->cameraTPS = closeCam;
+    robot->GetComponent<kits::shooter::ThirdPersonController>()->SetMaxHealth(kMaxHealth);
+    auto* robotHp = robot->AddComponent<DamageManager>();
+    robotHp->isPlayer = true;
+    robotHp->HP = static_cast<int>(kMaxHealth);
+    robot->AddComponent<HealthManager>()->isThirdPerson = true;
+    AddAnimator(robot);
+    for (int i = 0; i < 2; ++i) {
+      auto* skin = Make("RobotPart" + std::to_string(i), robot)->AddComponent<engine::SkinnedMeshRenderer>();
+      skin->sharedMesh = engine::Mesh::Box(i == 0 ? Vector3(0.8f, 1.0f, 0.5f) : Vector3(0.5f, 0.5f, 0.5f));
+      skin->transform()->SetLocalPosition(Vector3(0, i == 0 ? 1.0f : 1.8f, 0));
+      m.RobotSkinMesh.emplace_back(skin);
+    }
+    m.Robot = robot;
+
+    GameObject* jet = Hidden("SpaceJet");
+    PlayerHealth<kits::shooter::ShooterCharacter>(jet, &HealthManager::isSpaceship);
+    m.JetMeshRenderer = Part("JetBody", jet, Vector3(0, 0, 0), Vector3(2, 0.6f, 4), Color{0.7f, 0.7f, 0.8f, 1});
+    for (int i = 0; i < 2; ++i)
+      m.JetRenderersobj.emplace_back(Part("JetWing" + std::to_string(i), jet, Vector3(i ? 1.5f : -1.5f, 0, 0),
+                                          Vector3(1.5f, 0.1f, 1.5f), Color{0.6f, 0.6f, 0.7f, 1}));
+    m.SpaceJet = jet;
+
+    GameObject* car = kits::car::CreateCar("Car", Vector3(0, 0, 0));
+    car->SetActive(false);
+    PlayerHealth<kits::shooter::ShooterCharacter>(car, &HealthManager::isCar);
+    m.CarMeshRendere = Part("CarShell", car, Vector3(0, 1.2f, 0), Vector3(1.6f, 0.3f, 2.0f), kNo);
+    for (int i = 0; i < 2; ++i)
+      m.carMeshRenderersobj.emplace_back(Part("CarTrim" + std::to_string(i), car, Vector3(i ? 0.8f : -0.8f, 0.8f, 0),
+                                              Vector3(0.1f, 0.3f, 3.5f), kGold));
+    m.Car = car;
+
+    // ---- cameras ----
+    m.tpsCamera = kits::shooter::CreateThirdPersonCamera("TpsCamera", robot)->gameObject();
+    GameObject* carCam = CameraObject("CarCamera", false, Vector3(0, 3, -6));
+    carCam->AddComponent<kits::car::CarCamera>();
+    auto* traffic = carCam->AddComponent<CreateAI>();
+    m.carCamera = carCam;
+    GameObject* shipCam = CameraObject("SpaceShipCamera", false, Vector3(0, 10, -12));
+    shipCam->AddComponent<kits::drone::DroneCamera>();
+    m.spaceShipCamera = shipCam;
+    m.vBotShooter = Hidden("VBotShooter");
+    Part("Gun", m.vBotShooter.Get(), Vector3(0.3f, 1.4f, 0.5f), Vector3(0.1f, 0.1f, 0.8f), Color{0.2f, 0.2f, 0.2f, 1});
+    GameObject* shooterCam = CameraObject("ShooterCam", shooterLevel, Vector3(0, 2.5f, -4));
+    m.shooterCam = shooterCam;
+    Fill(m.shooterControls, "ShooterControl", 2, false, robotPanel);
+
+    for (int r = 0; r < kRobots; ++r) {
+      const std::string n = std::to_string(r);
+      GameObject* l = Vehicle("MissileLauncher" + n, &HealthManager::isMissileLauncher);
+      l->AddComponent<PowersHandler>();
+      l->AddComponent<RocketFireScript>();
+      Part("Launcher", l, Vector3(0, 1, 0), Vector3(2, 1.5f, 3), Color{0.3f, 0.5f, 0.3f, 1});
+      m.MissileLauncherObj.emplace_back(l);
+      GameObject* s = Hidden("SeaMissileLauncher" + n);
+      s->AddComponent<RocketFireScript>();
+      PlayerHealth<kits::shooter::ShooterCharacter>(s, &HealthManager::isMissileLauncher);
+      m.SeaMissileLauncher.emplace_back(s);
+      m.robotToMissileLauncher.emplace_back(
+          TransformAnimation("RobotToMissileLauncher" + n, "CompleteRobotToMissileLauncher"));
+      m.MissileLauncherToRobot.emplace_back(
+          TransformAnimation("MissileLauncherToRobot" + n, "CompleteMissileLauncherToRobot"));
+    }
+    m.robotToCar = TransformAnimation("RobotToCar", "CompleteRobotToCar");
+    m.carToRobot = TransformAnimation("CarToRobot", "CompleteCarToRobot");
+    m.RobotToJet = TransformAnimation("RobotToJet", "CompleteRobotToSpaceShip");
+    m.JetToRobot = TransformAnimation("JetToRobot", "CompleteSpaceShipToRobot");
+
+    // Rising targets per level.
+    for (int L = 0; L < 80; ++L) m.pointsToScore.push_back(1000 + 500 * L);
+    m.explosionSound = Sound("Explosion", nullptr, "boom");
+    m.miniGunSound = Sound("MiniGun", nullptr, "minigun");
+
+    m.settings = Make("CarSettings")->AddComponent<kits::car::CarKitSettings>();
+    GameObject* missions = Make("Missions");
+    auto* icons = missions->AddComponent<HandleMapIcons>();
+    for (int i = 0; i < 2; ++i) {
+      GameObject* spot = Make("MissionMarker" + std::to_string(i), missions);
+      spot->transform()->SetPosition(Vector3(i ? -60.0f : 60.0f, 0, 25));
+      icons->icon.emplace_back(spot->AddComponent<kits::minimap::MinimapMarker>());
+    }
+    m.missionsObj = missions;
+
+    auto* music = Make("Music")->AddComponent<engine::AudioSource>();
+    music->playOnAwake = false;
+    music->loop = true;
+    m.mainAudioSource = music;
+    m.robotClip = Clip("robot", 2);
+    m.carClip = Clip("car", 2);
+    m.horseClip = Clip("horse", 2);
+
+    auto* enemies = Make("EnemySpawner")->AddComponent<CreateAI>();
+    m.AiCreateScript = {traffic, enemies};
+
+    for (int r = 0; r < kRobots; ++r) {
+      const std::string n = std::to_string(r);
+      const float t = static_cast<float>(r) / kRobots;
+      Players_Material pm;
+      pm.RobotMaterial = engine::Material::Create("Robot" + n, Color{0.3f + 0.6f * t, 0.4f, 0.9f - 0.6f * t, 1});
+      pm.CarMaterials = {engine::Material::Create("Car" + n + "a", Color{0.8f, 0.2f + 0.6f * t, 0.2f, 1}),
+                         engine::Material::Create("Car" + n + "b", Color{0.2f, 0.2f, 0.2f, 1})};
+      pm.JetMaterials = {engine::Material::Create("Jet" + n + "a", Color{0.7f, 0.7f, 0.7f + 0.3f * t, 1}),
+                         engine::Material::Create("Jet" + n + "b", Color{0.3f, 0.3f, 0.4f, 1})};
+      m.materials.push_back(pm);
+    }
+    m.SeaView = Hidden("SeaView");
+    GameObject* seaTrigger = Hidden("SeaViewTrigger");
+    seaTrigger->transform()->SetPosition(Vector3(0, 0, 180));
+    m.SeaViewTrigger = seaTrigger;
+    Fill(m.AnimationDeactiveObj, "CutsceneProp", 2, true);
+    GameObject* pose = Make("RobotPos");
+    pose->transform()->SetPosition(Vector3(0, 0.1f, 150));
+    m.RobotPos = pose->transform();
+
+    static const engine::Template* deathFx =
+        engine::Templates::Register("content.EnemyDeathFx", [] { return GameObject::Create("DeathFx"); });
+    m.EnemyDeathVFX = {deathFx};
+
+    Make("Minimap")->AddComponent<kits::minimap::Minimap>();
+    auto* hud = Make("HealthHud", general)->AddComponent<kits::shooter::ShooterHud>();
+    for (auto* mirror : engine::FindObjectsOfType<HealthManager>(true)) mirror->hud = hud;
+
+    // The run-wide services a level reaches.
+    GameObject* services = Make("Services");
+    services->AddComponent<AdsManagerCustom>();
+    auto* rewards = services->AddComponent<RewardManager>();
+    rewards->successDoubleReward = Hidden("DoubleRewardPopUp", services);
+    rewards->successHealthReward = Hidden("HealthRewardPopUp", services);
+  }
+};
+
+}  // namespace
+
+void BuildGamePlayBackUp(engine::Scene&) {
+  Builder b;
+  b.Build();
+}
+
+void BuildTPSMode(engine::Scene&) {
+  Builder b;
+  b.shooterLevel = true;
+  b.Build();
+}
+
+}  // namespace content
