@@ -1,6 +1,7 @@
 #include "content/register_all.h"
 
 #include "content/level/level_scene.h"
+#include "content/droids/droid_templates.h"
 #include "content/placeholder/placeholder_scenes.h"
 #include "content/scenes/frontend_scenes.h"
 #include "kits/aeroplane/aeroplane_builder.h"
@@ -13,6 +14,7 @@
 namespace content {
 
 void RegisterAll() {
+  RegisterDroidTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);
   engine::SceneRegistry::Register("GamePlayBackUp", 2, content::BuildGamePlayBackUp);

@@ -1,5 +1,7 @@
 #include "enemies/droids/ai.h"
 
+#include <string>
+
 #include "enemies/droids/ai_activator.h"
 #include "enemies/droids/sight.h"
 #include "platform/animation/animator.h"
@@ -74,13 +76,21 @@ void AI::OnLostTrack() {
   if (AIBehaviour* attack = behaviourOnSpotted.Get()) attack->SetEnabled(false);
 }
 
+namespace {
+// Read every frame by every droid: made once, not per call.
+const std::string& ActiveParameter() {
+  static const std::string name = AI::kActiveParameter;
+  return name;
+}
+}  // namespace
+
 void AI::Activate(bool active) {
-  if (engine::Animator* a = animator.Get()) a->SetBool(kActiveParameter, active);
+  if (engine::Animator* a = animator.Get()) a->SetBool(ActiveParameter(), active);
 }
 
 bool AI::IsActive() const {
   const engine::Animator* a = animator.Get();
-  return a && a->GetBool(kActiveParameter);
+  return a && a->GetBool(ActiveParameter());
 }
 
 bool AI::InState(const char* path) const {

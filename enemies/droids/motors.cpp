@@ -1,5 +1,7 @@
 #include "enemies/droids/motors.h"
 
+#include <string>
+
 #include "enemies/droids/ai.h"
 #include "platform/animation/animator.h"
 #include "platform/core/register.h"
@@ -131,8 +133,9 @@ void WheelerMovementMotor::Update() {
   engine::Animator* a = GetAnimator();
   Rigidbody* rb = body();
   if (a && rb) {
-    a->SetFloat("horizontal", rb->angularVelocity().y * horizontalAxisScale);
-    a->SetFloat("vertical", rb->velocity().magnitude() * verticalAxisScale);
+    static const std::string horizontal = "horizontal", vertical = "vertical";
+    a->SetFloat(horizontal, rb->angularVelocity().y * horizontalAxisScale);
+    a->SetFloat(vertical, rb->velocity().magnitude() * verticalAxisScale);
   }
 }
 

@@ -7,7 +7,7 @@
 namespace droidtest {
 namespace {
 
-class BrainAndSight : public DroidTest {
+class DroidBrainAndSight : public DroidTest {
  protected:
   void SetUp() override {
     DroidTest::SetUp();
@@ -28,7 +28,7 @@ class BrainAndSight : public DroidTest {
   Level level;
 };
 
-TEST_F(BrainAndSight, WatchedFormFollowsTheStateInTheFrameAfterTheOldFormHides) {
+TEST_F(DroidBrainAndSight, WatchedFormFollowsTheStateInTheFrameAfterTheOldFormHides) {
   level.Show(playerstate::car);
   Droid d = Eye();
   Frames(1);
@@ -47,7 +47,7 @@ TEST_F(BrainAndSight, WatchedFormFollowsTheStateInTheFrameAfterTheOldFormHides) 
   EXPECT_EQ(d.sight->playerRigidbody.Get(), level.robot->GetComponent<Rigidbody>());
 }
 
-TEST_F(BrainAndSight, EachStateNamesItsFormAndSeaModeKeepsThePreviousOne) {
+TEST_F(DroidBrainAndSight, EachStateNamesItsFormAndSeaModeKeepsThePreviousOne) {
   Droid d = Eye();
   Frames(1);
   PlayerSelection::material_Index = 2;
@@ -71,7 +71,7 @@ TEST_F(BrainAndSight, EachStateNamesItsFormAndSeaModeKeepsThePreviousOne) {
 
 // ---- the view cone ----------------------------------------------------------------------
 
-TEST_F(BrainAndSight, ViewConeTakesTheCentreOrAnExtremeCornerWithinRangeOfTheCentre) {
+TEST_F(DroidBrainAndSight, ViewConeTakesTheCentreOrAnExtremeCornerWithinRangeOfTheCentre) {
   GameObject* eye = GameObject::Create("Eye");  // at the origin, forward +Z
   const float s60 = std::sin(60 * Mathf::Deg2Rad) * 10, c60 = std::cos(60 * Mathf::Deg2Rad) * 10;
   const struct {
@@ -95,7 +95,7 @@ TEST_F(BrainAndSight, ViewConeTakesTheCentreOrAnExtremeCornerWithinRangeOfTheCen
   }
 }
 
-TEST_F(BrainAndSight, TheConeFollowsTheEyesTurn) {
+TEST_F(DroidBrainAndSight, TheConeFollowsTheEyesTurn) {
   GameObject* eye = GameObject::Create("Eye");
   const Bounds right{{10, 0, 0}, {0.5f, 0.5f, 0.5f}};
   EXPECT_FALSE(Sight::IsVisible(right, eye->transform(), 110, 0, 100));
@@ -105,7 +105,7 @@ TEST_F(BrainAndSight, TheConeFollowsTheEyesTurn) {
 
 // ---- line of sight ----------------------------------------------------------------------
 
-TEST_F(BrainAndSight, RayToTheFormObjectDecidesVisibility) {
+TEST_F(DroidBrainAndSight, RayToTheFormObjectDecidesVisibility) {
   Droid d = Eye();
   level.robot->transform()->SetPosition({0, 1, 10});
   Frames(1);
@@ -136,7 +136,7 @@ TEST_F(BrainAndSight, RayToTheFormObjectDecidesVisibility) {
   EXPECT_EQ(d.sight->hit.collider.Get(), nullptr);
 }
 
-TEST_F(BrainAndSight, HearingUsesTheFormPositionAndExcludesTheRange) {
+TEST_F(DroidBrainAndSight, HearingUsesTheFormPositionAndExcludesTheRange) {
   Droid d = Eye();
   // The form's box sits 10 m beyond its position: hearing ignores the box.
   level.robot->GetComponent<BoxCollider>()->SetCenter({0, 0, 10});
@@ -152,7 +152,7 @@ TEST_F(BrainAndSight, HearingUsesTheFormPositionAndExcludesTheRange) {
   }
 }
 
-TEST_F(BrainAndSight, NearestDirectionStopsShortOnTheHorizontal) {
+TEST_F(DroidBrainAndSight, NearestDirectionStopsShortOnTheHorizontal) {
   Droid d = Eye();
   level.robot->transform()->SetPosition({3, 5, 4});  // 5 m away on the horizontal
   Frames(1);
@@ -168,7 +168,7 @@ TEST_F(BrainAndSight, NearestDirectionStopsShortOnTheHorizontal) {
 
 // ---- the brain --------------------------------------------------------------------------
 
-TEST_F(BrainAndSight, BrainFillsItsPartsFromTheHierarchy) {
+TEST_F(DroidBrainAndSight, BrainFillsItsPartsFromTheHierarchy) {
   Droid d = MakeDroid({.rootParts = [](GameObject* r) {
     r->AddComponent<FreeMovementMotor>();
     r->AddComponent<WeaponAI>();
@@ -182,7 +182,7 @@ TEST_F(BrainAndSight, BrainFillsItsPartsFromTheHierarchy) {
   EXPECT_FALSE(d.ai->SupportsNavMesh());
 }
 
-TEST_F(BrainAndSight, SpottedAndLostTrackSwitchBehavioursOnlyWhenNeeded) {
+TEST_F(DroidBrainAndSight, SpottedAndLostTrackSwitchBehavioursOnlyWhenNeeded) {
   Droid d = Eye();
   AIBehaviour* attack = d.ai->behaviourOnSpotted.Get();
   AIBehaviour* ret = d.ai->behaviourOnLostTrack.Get();
@@ -213,7 +213,7 @@ TEST_F(BrainAndSight, SpottedAndLostTrackSwitchBehavioursOnlyWhenNeeded) {
   EXPECT_TRUE(attack->enabled());
 }
 
-TEST_F(BrainAndSight, WakesThroughTheAnimatorAndIsReadyOnlyInTheActiveState) {
+TEST_F(DroidBrainAndSight, WakesThroughTheAnimatorAndIsReadyOnlyInTheActiveState) {
   Droid d = Eye();
   d.ai->Activate(true);
   Frames(1);
@@ -227,7 +227,7 @@ TEST_F(BrainAndSight, WakesThroughTheAnimatorAndIsReadyOnlyInTheActiveState) {
   EXPECT_TRUE(d.ai->IsOffline());
 }
 
-TEST_F(BrainAndSight, TheWatchedFormEnteringTheSpottingVolumeStartsTheAttack) {
+TEST_F(DroidBrainAndSight, TheWatchedFormEnteringTheSpottingVolumeStartsTheAttack) {
   Droid d = Eye();
   level.robot->transform()->SetPosition({0, 1, 30});
   Frames(2);
@@ -243,10 +243,10 @@ TEST_F(BrainAndSight, TheWatchedFormEnteringTheSpottingVolumeStartsTheAttack) {
 
 // ---- the proximity activator ------------------------------------------------------------
 
-class Activation : public BrainAndSight {
+class DroidActivation : public DroidBrainAndSight {
  protected:
   void SetUp() override {
-    BrainAndSight::SetUp();
+    DroidBrainAndSight::SetUp();
     d = Eye();
     GameObject* a = GameObject::Create("Activator", d.root->transform());
     a->layer = LayerMask::kIgnoreRaycast;
@@ -264,13 +264,13 @@ class Activation : public BrainAndSight {
   AIActivator* activator = nullptr;
 };
 
-TEST_F(Activation, FindsItsDroidAndRadiusWhenFirstShown) {
+TEST_F(DroidActivation, FindsItsDroidAndRadiusWhenFirstShown) {
   EXPECT_EQ(activator->targetCharacter.Get(), d.root);
   EXPECT_FLOAT_EQ(activator->activeRadius, 10);
   EXPECT_TRUE(On());  // the droid starts shown
 }
 
-TEST_F(Activation, SwitchesOnInsideTheRadiusAndOffOnlyBeyondTenPercentMore) {
+TEST_F(DroidActivation, SwitchesOnInsideTheRadiusAndOffOnlyBeyondTenPercentMore) {
   activator->Deactivate();
   ASSERT_FALSE(On());
   EXPECT_EQ(d.root->transform()->parent(), activator->transform());
@@ -290,7 +290,7 @@ TEST_F(Activation, SwitchesOnInsideTheRadiusAndOffOnlyBeyondTenPercentMore) {
   EXPECT_TRUE(On());
 }
 
-TEST_F(Activation, AFormHiddenByATransformationHasNotDrivenAway) {
+TEST_F(DroidActivation, AFormHiddenByATransformationHasNotDrivenAway) {
   activator->Deactivate();
   PlayerAt(11.5f);
   ASSERT_TRUE(On());

@@ -28,7 +28,7 @@ MeshRenderer* Look(GameObject* g, const char* material) {
   return r;
 }
 
-class Hits : public DroidTest {
+class DroidHits : public DroidTest {
  protected:
   void SetUp() override {
     DroidTest::SetUp();
@@ -101,7 +101,7 @@ class Hits : public DroidTest {
 
 // ---- hit points -------------------------------------------------------------------------
 
-TEST_F(Hits, DamageIsIgnoredWhenInvincibleDeadNotPositiveOrComponentBased) {
+TEST_F(DroidHits, DamageIsIgnoredWhenInvincibleDeadNotPositiveOrComponentBased) {
   const struct {
     const char* what;
     std::function<void(Health*)> setup;
@@ -125,7 +125,7 @@ TEST_F(Hits, DamageIsIgnoredWhenInvincibleDeadNotPositiveOrComponentBased) {
   }
 }
 
-TEST_F(Hits, TheDamageReactionGetsTheDirectionInTheDroidsFrame) {
+TEST_F(DroidHits, TheDamageReactionGetsTheDirectionInTheDroidsFrame) {
   Droid d = HealthyDroid();
   d.WakeNow();
   d.root->transform()->SetEulerAngles({0, 90, 0});  // facing +X
@@ -135,7 +135,7 @@ TEST_F(Hits, TheDamageReactionGetsTheDirectionInTheDroidsFrame) {
   EXPECT_TRUE(d.animator->GetBool("damage"));
 }
 
-TEST_F(Hits, ASleepingDroidTakesNoDamageAndDoesNotWake) {
+TEST_F(DroidHits, ASleepingDroidTakesNoDamageAndDoesNotWake) {
   Droid d = HealthyDroid();
   Frames(1);
   ASSERT_TRUE(d.ai->IsOffline());
@@ -145,7 +145,7 @@ TEST_F(Hits, ASleepingDroidTakesNoDamageAndDoesNotWake) {
   EXPECT_FALSE(d.ai->IsAttacking());
 }
 
-TEST_F(Hits, AnAwakeDroidHitByAnExplosionLosesHealthShowsItAndAttacks) {
+TEST_F(DroidHits, AnAwakeDroidHitByAnExplosionLosesHealthShowsItAndAttacks) {
   Droid d = HealthyDroid();
   d.WakeNow();
   Frames(1);
@@ -157,7 +157,7 @@ TEST_F(Hits, AnAwakeDroidHitByAnExplosionLosesHealthShowsItAndAttacks) {
   EXPECT_NEAR(h->lastDamageTime, Time::time, 1e-6f);
 }
 
-TEST_F(Hits, AHitThatLeavesExactlyZeroKills) {
+TEST_F(DroidHits, AHitThatLeavesExactlyZeroKills) {
   const struct {
     float amount;
     bool dies;
@@ -184,7 +184,7 @@ TEST_F(Hits, AHitThatLeavesExactlyZeroKills) {
   }
 }
 
-TEST_F(Hits, RegenerationStartsThreeSecondsAfterTheLastHitAndTicksOncePerSecond) {
+TEST_F(DroidHits, RegenerationStartsThreeSecondsAfterTheLastHitAndTicksOncePerSecond) {
   GameObject* g = GameObject::Create("Thing");
   auto* h = g->AddComponent<Health>();
   h->regenerateSpeed = 5;
@@ -211,7 +211,7 @@ TEST_F(Hits, RegenerationStartsThreeSecondsAfterTheLastHitAndTicksOncePerSecond)
   EXPECT_EQ(h->runningSequenceCount(), 0);
 }
 
-TEST_F(Hits, RegenerationNeverRunsTwiceAtOnce) {
+TEST_F(DroidHits, RegenerationNeverRunsTwiceAtOnce) {
   auto* h = GameObject::Create("Thing")->AddComponent<Health>();
   h->regenerateSpeed = 5;
   h->maxHealth = 1000;
@@ -225,7 +225,7 @@ TEST_F(Hits, RegenerationNeverRunsTwiceAtOnce) {
   EXPECT_FLOAT_EQ(h->health - start, 15);  // one gain a second, not two
 }
 
-TEST_F(Hits, DamageFlashRisesAndFadesOnTheSharedMaterial) {
+TEST_F(DroidHits, DamageFlashRisesAndFadesOnTheSharedMaterial) {
   Droid d = HealthyDroid([](GameObject* r) {
     Look(r, "Paint");
     Look(r->transform()->Find("Turret")->gameObject(), "Trim");
@@ -252,10 +252,10 @@ TEST_F(Hits, DamageFlashRisesAndFadesOnTheSharedMaterial) {
 
 // ---- component-based droids -------------------------------------------------------------
 
-class PartsTest : public Hits {
+class DroidParts : public DroidHits {
  protected:
   void SetUp() override {
-    Hits::SetUp();
+    DroidHits::SetUp();
     d = HealthyDroid([this](GameObject* r) {
       r->AddComponent<DroidPartsDeath>();
       for (const char* name : {"LeftArm", "RightArm"}) {
@@ -274,7 +274,7 @@ class PartsTest : public Hits {
   std::vector<ComponentHealth*> parts;
 };
 
-TEST_F(PartsTest, ExplosionsWearDownPartsButNotTheDroidsOwnHitPoints) {
+TEST_F(DroidParts, ExplosionsWearDownPartsButNotTheDroidsOwnHitPoints) {
   auto* h = d.Root<DroidHealth>();
   EXPECT_TRUE(h->componentBased);
   Explode(d.root->transform()->position(), 30);
@@ -282,7 +282,7 @@ TEST_F(PartsTest, ExplosionsWearDownPartsButNotTheDroidsOwnHitPoints) {
   for (ComponentHealth* p : parts) EXPECT_LT(p->health, 50);
 }
 
-TEST_F(PartsTest, OtherHitsOnAPartReachTheDroidToo) {
+TEST_F(DroidParts, OtherHitsOnAPartReachTheDroidToo) {
   auto* h = d.Root<DroidHealth>();
   parts[0]->OnDamage(DamageInfo(DamageType::Bullet, 10));
   EXPECT_FLOAT_EQ(parts[0]->health, 40);
@@ -291,7 +291,7 @@ TEST_F(PartsTest, OtherHitsOnAPartReachTheDroidToo) {
   EXPECT_FLOAT_EQ(h->health, 90);
 }
 
-TEST_F(PartsTest, ADroidWhosePartsAreAllDestroyedDies) {
+TEST_F(DroidParts, ADroidWhosePartsAreAllDestroyedDies) {
   auto* h = d.Root<DroidHealth>();
   auto* watcher = d.Root<DroidPartsDeath>();
   parts[0]->OnDamage(DamageInfo(DamageType::Explosion, 60));
@@ -308,7 +308,7 @@ TEST_F(PartsTest, ADroidWhosePartsAreAllDestroyedDies) {
 
 // ---- the wreck --------------------------------------------------------------------------
 
-TEST_F(Hits, TheWreckTakesTheDroidsPoseByNameAndItsMotion) {
+TEST_F(DroidHits, TheWreckTakesTheDroidsPoseByNameAndItsMotion) {
   Droid d = HealthyDroid(nullptr, false);
   d.WakeNow();
   d.root->transform()->SetPositionAndRotation({3, 2, 1}, Quaternion::Euler(0, 45, 0));
@@ -335,7 +335,7 @@ TEST_F(Hits, TheWreckTakesTheDroidsPoseByNameAndItsMotion) {
   EXPECT_NEAR(rb->angularVelocity().y, 2, 0.05f);
 }
 
-TEST_F(Hits, TheWreckBurnsFreezesFadesAndGoes) {
+TEST_F(DroidHits, TheWreckBurnsFreezesFadesAndGoes) {
   Droid d = HealthyDroid();
   d.WakeNow();
   Frames(1);
@@ -374,7 +374,7 @@ TEST_F(Hits, TheWreckBurnsFreezesFadesAndGoes) {
   EXPECT_EQ(FindWreck(), nullptr);
 }
 
-TEST_F(Hits, TheWreckGoesAtOnceWhenThePlayerDrivesOffButNotWhenItTransforms) {
+TEST_F(DroidHits, TheWreckGoesAtOnceWhenThePlayerDrivesOffButNotWhenItTransforms) {
   Level level;
   level.Build({0, 1, 0});
   level.robot->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
@@ -395,7 +395,7 @@ TEST_F(Hits, TheWreckGoesAtOnceWhenThePlayerDrivesOffButNotWhenItTransforms) {
   EXPECT_EQ(FindWreck(), nullptr);
 }
 
-TEST_F(Hits, ADeactivateOnlyWreckIsHiddenNotDestroyed) {
+TEST_F(DroidHits, ADeactivateOnlyWreckIsHiddenNotDestroyed) {
   Droid d = HealthyDroid();
   d.WakeNow();
   Frames(1);
@@ -412,7 +412,7 @@ TEST_F(Hits, ADeactivateOnlyWreckIsHiddenNotDestroyed) {
 
 // ---- deaths from other sources ----------------------------------------------------------
 
-TEST_F(Hits, TheWeaponHitPointsDeathLeavesTheWreckOnce) {
+TEST_F(DroidHits, TheWeaponHitPointsDeathLeavesTheWreckOnce) {
   Droid d = HealthyDroid([](GameObject* r) {
     r->AddComponent<DamageManager>()->HP = 50;
     r->AddComponent<DroidDeathRelay>();
@@ -432,7 +432,7 @@ TEST_F(Hits, TheWeaponHitPointsDeathLeavesTheWreckOnce) {
 
 // ---- effect clean-up --------------------------------------------------------------------
 
-TEST_F(Hits, EffectsRemoveOrHideThemselvesOnceTheirParticlesHaveDied) {
+TEST_F(DroidHits, EffectsRemoveOrHideThemselvesOnceTheirParticlesHaveDied) {
   const struct {
     bool onlyDeactivate;
     bool loop;

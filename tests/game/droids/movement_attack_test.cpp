@@ -8,7 +8,7 @@
 namespace droidtest {
 namespace {
 
-class Movement : public DroidTest {
+class DroidMovement : public DroidTest {
  protected:
   void SetUp() override {
     DroidTest::SetUp();
@@ -44,7 +44,7 @@ class Movement : public DroidTest {
 
 // ---- wheeled attack ---------------------------------------------------------------------
 
-TEST_F(Movement, WheeledAttackEngagesBelowTheMinimumAndLetsGoOnlyBeyondTheMaximum) {
+TEST_F(DroidMovement, WheeledAttackEngagesBelowTheMinimumAndLetsGoOnlyBeyondTheMaximum) {
   // A player standing still wherever it is put (a kinematic one would read as moving).
   level.robot->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
   level.robot->GetComponent<Rigidbody>()->SetIsKinematic(false);
@@ -70,7 +70,7 @@ TEST_F(Movement, WheeledAttackEngagesBelowTheMinimumAndLetsGoOnlyBeyondTheMaximu
   }
 }
 
-TEST_F(Movement, WheeledAttackHoldsStillUntilTheNoticeTimeHasPassed) {
+TEST_F(DroidMovement, WheeledAttackHoldsStillUntilTheNoticeTimeHasPassed) {
   Droid d = Wheeler({}, false);
   d.WakeNow();
   auto* motor = d.Root<WheelerMovementMotor>();
@@ -81,7 +81,7 @@ TEST_F(Movement, WheeledAttackHoldsStillUntilTheNoticeTimeHasPassed) {
   EXPECT_EQ(motor->movementDirection, Vector3::forward);
 }
 
-TEST_F(Movement, EngagedDroidBacksOffFromAPlayerDrivingStraightAtIt) {
+TEST_F(DroidMovement, EngagedDroidBacksOffFromAPlayerDrivingStraightAtIt) {
   level.robot->GetComponent<BoxCollider>()->SetSize({1, 1, 1});  // clear of the droid's body
   Droid d = Wheeler();
   auto* motor = d.Root<WheelerMovementMotor>();
@@ -112,7 +112,7 @@ TEST_F(Movement, EngagedDroidBacksOffFromAPlayerDrivingStraightAtIt) {
   }
 }
 
-TEST_F(Movement, EngagedDroidThatCannotSeeKeepsFiringAndNeverStartsTheLostTimer) {
+TEST_F(DroidMovement, EngagedDroidThatCannotSeeKeepsFiringAndNeverStartsTheLostTimer) {
   Droid d = Wheeler();
   auto* attack = d.Brain<WheelerAttackMoveController>();
   auto* weapon = d.Root<WeaponAI>();
@@ -131,7 +131,7 @@ TEST_F(Movement, EngagedDroidThatCannotSeeKeepsFiringAndNeverStartsTheLostTimer)
   EXPECT_TRUE(d.ai->IsAttacking());
 }
 
-TEST_F(Movement, ThreeSecondsWithoutSightWhileChasingSendsTheDroidHome) {
+TEST_F(DroidMovement, ThreeSecondsWithoutSightWhileChasingSendsTheDroidHome) {
   Droid d = Wheeler();
   d.ai->spawnPos = {0, 1, -20};  // home is away, so the return does not end at once
   auto* attack = d.Brain<WheelerAttackMoveController>();
@@ -152,7 +152,7 @@ TEST_F(Movement, ThreeSecondsWithoutSightWhileChasingSendsTheDroidHome) {
   EXPECT_EQ(attack->lostTime, -1);
 }
 
-TEST_F(Movement, SeeingThePlayerAgainWhileChasingResetsTheLostTimer) {
+TEST_F(DroidMovement, SeeingThePlayerAgainWhileChasingResetsTheLostTimer) {
   Droid d = Wheeler();
   auto* attack = d.Brain<WheelerAttackMoveController>();
   PlayerAt({0, 1, 10});
@@ -167,7 +167,7 @@ TEST_F(Movement, SeeingThePlayerAgainWhileChasingResetsTheLostTimer) {
   EXPECT_TRUE(d.ai->IsAttacking());  // the 3 s start again from the second loss
 }
 
-TEST_F(Movement, PlayerStraightAboveGivesTheMotorNoInvalidRequest) {
+TEST_F(DroidMovement, PlayerStraightAboveGivesTheMotorNoInvalidRequest) {
   Droid d = Wheeler();
   auto* motor = d.Root<WheelerMovementMotor>();
   PlayerAt({0, 6, 0});
@@ -178,7 +178,7 @@ TEST_F(Movement, PlayerStraightAboveGivesTheMotorNoInvalidRequest) {
   EXPECT_TRUE(Finite(d.body->angularVelocity()));
 }
 
-TEST_F(Movement, NothingMovesOrFiresWhileTheDroidIsNotReady) {
+TEST_F(DroidMovement, NothingMovesOrFiresWhileTheDroidIsNotReady) {
   level.robot->GetComponent<BoxCollider>()->SetSize({1, 1, 1});  // clear of the droid's body
   Droid d = Wheeler({.kinematic = false}, false);
   auto* motor = d.Root<WheelerMovementMotor>();
@@ -195,7 +195,7 @@ TEST_F(Movement, NothingMovesOrFiresWhileTheDroidIsNotReady) {
 
 // ---- hover attack -----------------------------------------------------------------------
 
-TEST_F(Movement, HoverRequestDecaysTenfoldPerFrameNearItsAimPoint) {
+TEST_F(DroidMovement, HoverRequestDecaysTenfoldPerFrameNearItsAimPoint) {
   DroidSpec spec;
   spec.rootParts = [](GameObject* r) {
     r->AddComponent<HoverMovementMotor>();
@@ -221,7 +221,7 @@ TEST_F(Movement, HoverRequestDecaysTenfoldPerFrameNearItsAimPoint) {
 
 // ---- turret -----------------------------------------------------------------------------
 
-TEST_F(Movement, TurretHeadFollowsOnlyWithinHalfItsRotationAngleOfTheBase) {
+TEST_F(DroidMovement, TurretHeadFollowsOnlyWithinHalfItsRotationAngleOfTheBase) {
   Droid d = MakeDroid({.brainParts = [](GameObject* b) {
     b->AddComponent<StaticAttackController>()->SetEnabled(false);
   }});
@@ -250,7 +250,7 @@ TEST_F(Movement, TurretHeadFollowsOnlyWithinHalfItsRotationAngleOfTheBase) {
 
 // ---- return -----------------------------------------------------------------------------
 
-TEST_F(Movement, SimpleReturnDrivesHomeThenSleeps) {
+TEST_F(DroidMovement, SimpleReturnDrivesHomeThenSleeps) {
   Droid d = Wheeler();
   auto* motor = d.Root<WheelerMovementMotor>();
   auto* ret = d.Brain<ReturnMoveController>();
@@ -273,7 +273,7 @@ TEST_F(Movement, SimpleReturnDrivesHomeThenSleeps) {
   EXPECT_TRUE(d.ai->IsOffline());
 }
 
-TEST_F(Movement, PatrolPingPongsAndLoopsWithoutEverSleeping) {
+TEST_F(DroidMovement, PatrolPingPongsAndLoopsWithoutEverSleeping) {
   const struct {
     bool pingPong;
     std::vector<int> next;  // nextPatrolPoint after reaching each point in turn
@@ -306,7 +306,7 @@ TEST_F(Movement, PatrolPingPongsAndLoopsWithoutEverSleeping) {
   }
 }
 
-TEST_F(Movement, PatrolHeadsForTheNextPointAndASinglePointRouteStaysPut) {
+TEST_F(DroidMovement, PatrolHeadsForTheNextPointAndASinglePointRouteStaysPut) {
   Droid d = Wheeler();
   auto* motor = d.Root<WheelerMovementMotor>();
   GameObject* routeObj = GameObject::Create("Route");
@@ -325,7 +325,7 @@ TEST_F(Movement, PatrolHeadsForTheNextPointAndASinglePointRouteStaysPut) {
   EXPECT_EQ(ret->nextPatrolPoint, 0);
 }
 
-TEST_F(Movement, NavigationReturnSleepsInsideTheStoppingDistance) {
+TEST_F(DroidMovement, NavigationReturnSleepsInsideTheStoppingDistance) {
   // A raised walkable deck, clear of the plain ground.
   GameObject* deck = GameObject::Create("Deck");
   deck->transform()->SetPosition({0, 4.5f, 100});
@@ -358,7 +358,7 @@ TEST_F(Movement, NavigationReturnSleepsInsideTheStoppingDistance) {
   EXPECT_FALSE(d.ai->IsActive());
 }
 
-TEST_F(Movement, TurretReturnSleepsAndEasesItsHeadBack) {
+TEST_F(DroidMovement, TurretReturnSleepsAndEasesItsHeadBack) {
   GameObject* head = nullptr;
   Droid d = MakeDroid({.brainParts = [&head](GameObject* b) {
     head = GameObject::Create("Head", b->transform()->parent());
@@ -382,7 +382,7 @@ TEST_F(Movement, TurretReturnSleepsAndEasesItsHeadBack) {
 
 // ---- motors -----------------------------------------------------------------------------
 
-TEST_F(Movement, GroundMotorDrivesAndTurnsTowardsTheRequest) {
+TEST_F(DroidMovement, GroundMotorDrivesAndTurnsTowardsTheRequest) {
   Droid d = MakeDroid({.kinematic = false, .rootParts = [](GameObject* r) {
     r->AddComponent<FreeMovementMotor>();
   }});
@@ -410,7 +410,7 @@ TEST_F(Movement, GroundMotorDrivesAndTurnsTowardsTheRequest) {
   EXPECT_EQ(d.body->velocity(), Vector3::zero);
 }
 
-TEST_F(Movement, StopOnTurningSuppressesDrivingWhileSpinningFastButStillTurns) {
+TEST_F(DroidMovement, StopOnTurningSuppressesDrivingWhileSpinningFastButStillTurns) {
   const struct {
     bool stopOnTurning;
     float spin;
@@ -435,7 +435,7 @@ TEST_F(Movement, StopOnTurningSuppressesDrivingWhileSpinningFastButStillTurns) {
   }
 }
 
-TEST_F(Movement, WheelsRollWithDistanceAndTakeTheRawYawChange) {
+TEST_F(DroidMovement, WheelsRollWithDistanceAndTakeTheRawYawChange) {
   GameObject *left = nullptr, *right = nullptr;
   Droid d = MakeDroid({.rootParts = [&](GameObject* r) {
     auto* m = r->AddComponent<WheelerMovementMotor>();
@@ -469,7 +469,7 @@ TEST_F(Movement, WheelsRollWithDistanceAndTakeTheRawYawChange) {
   EXPECT_FLOAT_EQ(motor->oldAngle, d.root->transform()->eulerAngles().y);
 }
 
-TEST_F(Movement, HoverMotorRisesOverGroundAndTurnsTheShortWay) {
+TEST_F(DroidMovement, HoverMotorRisesOverGroundAndTurnsTheShortWay) {
   Droid d = MakeDroid({.position = {0, 0.8f, 0}, .kinematic = false, .rootParts = [](GameObject* r) {
     r->AddComponent<HoverMovementMotor>();
   }});

@@ -1,4 +1,4 @@
-// Shots and their damage: the weapon's cooldown and muzzle delay, launch points in turn,
+// DroidShots and their damage: the weapon's cooldown and muzzle delay, launch points in turn,
 // the fixed pool and its reuse warning, arming after the first metre, the player's three
 // hit-point lookups, the homing dive and the fixed target, and the explosion's falloff and
 // horizontal push.
@@ -13,33 +13,33 @@
 namespace droidtest {
 
 // Records each time its object is shown, and where.
-class LaunchLog : public MonoBehaviour {
-  FS_OBJECT(LaunchLog, MonoBehaviour)
+class DroidLaunchLog : public MonoBehaviour {
+  FS_OBJECT(DroidLaunchLog, MonoBehaviour)
   static inline std::vector<std::pair<float, Vector3>> launches;
   void OnEnable() override { launches.emplace_back(Time::time, transform()->position()); }
 };
-FS_REGISTER(LaunchLog) {}
+FS_REGISTER(DroidLaunchLog) {}
 
 // Droid-style hit points that only record what they receive.
-class HealthProbe : public MonoBehaviour, public IHealth {
-  FS_OBJECT(HealthProbe, MonoBehaviour)
+class DroidHealthProbe : public MonoBehaviour, public IHealth {
+  FS_OBJECT(DroidHealthProbe, MonoBehaviour)
   std::vector<DamageInfo> received;
   bool Dead() const override { return false; }
   void SetDead(bool) override {}
   void OnDamage(DamageInfo d) override { received.push_back(d); }
 };
-FS_REGISTER(HealthProbe) {}
+FS_REGISTER(DroidHealthProbe) {}
 
 namespace {
 
-class Shots : public DroidTest {
+class DroidShots : public DroidTest {
  protected:
   void SetUp() override {
     DroidTest::SetUp();
-    LaunchLog::launches.clear();
+    DroidLaunchLog::launches.clear();
     shot = Templates::Register("Shot", [] {
       GameObject* g = GameObject::Create("Shot");
-      g->AddComponent<LaunchLog>();
+      g->AddComponent<DroidLaunchLog>();
       return g;
     });
     homing = Templates::Register("Homing", [this] {
@@ -74,7 +74,7 @@ class Shots : public DroidTest {
 
 // ---- the weapon -------------------------------------------------------------------------
 
-TEST_F(Shots, FiringEveryFrameLaunchesOncePerCooldownAfterTheMuzzleDelayFromEachPointInTurn) {
+TEST_F(DroidShots, FiringEveryFrameLaunchesOncePerCooldownAfterTheMuzzleDelayFromEachPointInTurn) {
   e.BeginConstruction();
   GameObject* gun = GameObject::Create("Gun");
   auto* weapon = gun->AddComponent<ProjectileWeaponAI>();
@@ -98,19 +98,19 @@ TEST_F(Shots, FiringEveryFrameLaunchesOncePerCooldownAfterTheMuzzleDelayFromEach
     Frames(1);
   }
   ASSERT_EQ(flashes.size(), 4u);
-  ASSERT_EQ(LaunchLog::launches.size(), 4u);
+  ASSERT_EQ(DroidLaunchLog::launches.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const Vector3 point = points[i % 3];  // the fourth shot leaves from the first point
     EXPECT_NEAR(flashes[i].first, 2.0f * static_cast<float>(i), 0.03f);
     EXPECT_EQ(flashes[i].second, point);
-    EXPECT_NEAR(LaunchLog::launches[i].first - flashes[i].first, 0.3f, 0.03f);
-    EXPECT_EQ(LaunchLog::launches[i].second, point);
+    EXPECT_NEAR(DroidLaunchLog::launches[i].first - flashes[i].first, 0.3f, 0.03f);
+    EXPECT_EQ(DroidLaunchLog::launches[i].second, point);
   }
   EXPECT_EQ(weapon->_next, 1);
 }
 
-TEST_F(Shots, CannotFireWhileFiringOrCoolingDown) {
+TEST_F(DroidShots, CannotFireWhileFiringOrCoolingDown) {
   GameObject* gun = GameObject::Create("Gun");
   auto* weapon = gun->AddComponent<ProjectileWeaponAI>();
   EXPECT_TRUE(weapon->CanFire());  // -cooldown after creation: ready at once
@@ -129,7 +129,7 @@ TEST_F(Shots, CannotFireWhileFiringOrCoolingDown) {
   EXPECT_FALSE(weapon->_isFiring);
 }
 
-TEST_F(Shots, RangeTestUsesTheTargetsBoxAndTheWeaponsCone) {
+TEST_F(DroidShots, RangeTestUsesTheTargetsBoxAndTheWeaponsCone) {
   GameObject* gun = GameObject::Create("Gun");
   auto* weapon = gun->AddComponent<WeaponAI>();
   weapon->_fov = 60;
@@ -150,7 +150,7 @@ TEST_F(Shots, RangeTestUsesTheTargetsBoxAndTheWeaponsCone) {
   }
 }
 
-TEST_F(Shots, SeekPitchesTheWeaponWithinItsLimit) {
+TEST_F(DroidShots, SeekPitchesTheWeaponWithinItsLimit) {
   GameObject* gun = GameObject::Create("Gun");
   auto* weapon = gun->AddComponent<WeaponAI>();
   weapon->seekMaxAngle = 30;
@@ -176,7 +176,7 @@ TEST_F(Shots, SeekPitchesTheWeaponWithinItsLimit) {
 
 // ---- the pool ---------------------------------------------------------------------------
 
-TEST_F(Shots, PoolMakesItsInstancesOnceAndTakesBackTheOldestWhenAllFly) {
+TEST_F(DroidShots, PoolMakesItsInstancesOnceAndTakesBackTheOldestWhenAllFly) {
   SmallObjectPool shots(shot, 10);
   SmallObjectPool others(shot, 2);
   GameObject* container = GameObject::Find(SmallObjectPool::kContainerName);
@@ -188,7 +188,7 @@ TEST_F(Shots, PoolMakesItsInstancesOnceAndTakesBackTheOldestWhenAllFly) {
     EXPECT_FALSE(g->activeSelf());
     EXPECT_EQ(g->transform()->parent(), container->transform());
   }
-  EXPECT_TRUE(LaunchLog::launches.empty());  // nothing woke while being made
+  EXPECT_TRUE(DroidLaunchLog::launches.empty());  // nothing woke while being made
 
   std::vector<GameObject*> flying;
   for (int i = 0; i < 10; ++i) {
@@ -217,7 +217,7 @@ TEST_F(Shots, PoolMakesItsInstancesOnceAndTakesBackTheOldestWhenAllFly) {
 
 // ---- flight and hits --------------------------------------------------------------------
 
-TEST_F(Shots, AShotIsArmedOnlyAfterItsFirstMetre) {
+TEST_F(DroidShots, AShotIsArmedOnlyAfterItsFirstMetre) {
   level.Build({0, 1, 30});
   GameObject* wall = Wall({0, 1, 0.6f}, {4, 4, 0.2f});
   ProjectileTargetable* p = Launch({0, 1, 0});
@@ -230,7 +230,7 @@ TEST_F(Shots, AShotIsArmedOnlyAfterItsFirstMetre) {
   EXPECT_EQ(p->hit.Get(), wall->GetComponent<Collider>());
 }
 
-TEST_F(Shots, APlayerHitHurtsEveryHitPointComponentEachOfTheThreeLookupsFinds) {
+TEST_F(DroidShots, APlayerHitHurtsEveryHitPointComponentEachOfTheThreeLookupsFinds) {
   const struct {
     const char* where;
     int expectedLoss;
@@ -261,7 +261,7 @@ TEST_F(Shots, APlayerHitHurtsEveryHitPointComponentEachOfTheThreeLookupsFinds) {
   }
 }
 
-TEST_F(Shots, TwoShotsInTheSameFrameHurtIndependently) {
+TEST_F(DroidShots, TwoShotsInTheSameFrameHurtIndependently) {
   level.Build({0, 1, 3});
   auto* hp = level.robot->AddComponent<DamageManager>();
   Frames(1);
@@ -273,7 +273,7 @@ TEST_F(Shots, TwoShotsInTheSameFrameHurtIndependently) {
   EXPECT_EQ(hp->HP, 100 - 2 * 15);
 }
 
-TEST_F(Shots, HomingShotDivesOntoItsTargetInTheLastMetre) {
+TEST_F(DroidShots, HomingShotDivesOntoItsTargetInTheLastMetre) {
   homingAcceleration = 1;  // barely moving: the turn is what is measured
   const struct {
     float distance;
@@ -294,7 +294,7 @@ TEST_F(Shots, HomingShotDivesOntoItsTargetInTheLastMetre) {
   }
 }
 
-TEST_F(Shots, HomingShotKeepsTheFormItWasLaunchedAt) {
+TEST_F(DroidShots, HomingShotKeepsTheFormItWasLaunchedAt) {
   level.Build({0, 1, 20});
   level.car->transform()->SetPosition({20, 1, 0});
   level.Show(playerstate::car);
@@ -313,7 +313,7 @@ TEST_F(Shots, HomingShotKeepsTheFormItWasLaunchedAt) {
   EXPECT_EQ(p->targetObject.Get(), level.car);
 }
 
-TEST_F(Shots, WithoutATargetAShotGoesOffInItsFirstStep) {
+TEST_F(DroidShots, WithoutATargetAShotGoesOffInItsFirstStep) {
   ProjectileTargetable* p = Launch({0, 1, 0});  // no level: no form to chase
   Frames(1);
   EXPECT_TRUE(p->collided);
@@ -321,7 +321,7 @@ TEST_F(Shots, WithoutATargetAShotGoesOffInItsFirstStep) {
   EXPECT_FALSE(p->gameObject()->activeSelf());  // no trail to wait for: back in the pool
 }
 
-TEST_F(Shots, AStraightShotFastEnoughToBeArmedInItsFirstStepGoesOffOnce) {
+TEST_F(DroidShots, AStraightShotFastEnoughToBeArmedInItsFirstStepGoesOffOnce) {
   GameObject* g = GameObject::Create("Fast");
   g->SetActive(false);
   auto* p = g->AddComponent<Projectile>();
@@ -339,7 +339,7 @@ TEST_F(Shots, AStraightShotFastEnoughToBeArmedInItsFirstStepGoesOffOnce) {
   EXPECT_NEAR(g->transform()->position().z, 2, 1e-4f);  // stopped where it went off
 }
 
-TEST_F(Shots, AnExplodedShotWaitsForItsTrailThenReturnsToThePool) {
+TEST_F(DroidShots, AnExplodedShotWaitsForItsTrailThenReturnsToThePool) {
   ProjectileTargetable* p = Launch({0, 1, 0});
   GameObject* trail = GameObject::Create("Trail", p->transform());
   p->particleEffect = trail;
@@ -355,7 +355,7 @@ TEST_F(Shots, AnExplodedShotWaitsForItsTrailThenReturnsToThePool) {
 
 // ---- explosions -------------------------------------------------------------------------
 
-TEST_F(Shots, ExplosionDamageFallsOffWithTheSquaredDistance) {
+TEST_F(DroidShots, ExplosionDamageFallsOffWithTheSquaredDistance) {
   const struct {
     float distance;
     float share;
@@ -365,10 +365,10 @@ TEST_F(Shots, ExplosionDamageFallsOffWithTheSquaredDistance) {
     GameObject* target = GameObject::Create("Target");
     target->transform()->SetPosition({c.distance, 0, 0});
     target->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
-    auto* probe = target->AddComponent<HealthProbe>();
+    auto* probe = target->AddComponent<DroidHealthProbe>();
     GameObject* sensor = GameObject::Create("Sensor", target->transform());
     sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);  // triggers are skipped
-    sensor->AddComponent<HealthProbe>();
+    sensor->AddComponent<DroidHealthProbe>();
     Frames(1);
     GameObject* boom = GameObject::Create("Boom");
     boom->SetActive(false);
@@ -380,14 +380,14 @@ TEST_F(Shots, ExplosionDamageFallsOffWithTheSquaredDistance) {
     EXPECT_EQ(probe->received[0].type, DamageType::Explosion);
     EXPECT_NEAR(probe->received[0].amount, 40 * c.share, 1e-3f);
     EXPECT_EQ(probe->received[0].direction, Vector3::left);  // against the explosion's forward
-    EXPECT_TRUE(sensor->GetComponent<HealthProbe>()->received.empty());
+    EXPECT_TRUE(sensor->GetComponent<DroidHealthProbe>()->received.empty());
     Destroy(target);
     Destroy(boom);
     Frames(1);
   }
 }
 
-TEST_F(Shots, ExplosionPushesBodiesOnlyOnTheHorizontal) {
+TEST_F(DroidShots, ExplosionPushesBodiesOnlyOnTheHorizontal) {
   GameObject* crate = GameObject::Create("Crate");
   crate->transform()->SetPosition({2, 1, 0});
   crate->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
@@ -405,11 +405,11 @@ TEST_F(Shots, ExplosionPushesBodiesOnlyOnTheHorizontal) {
   EXPECT_EQ(ex->targetRigidbody.Get(), rb);
 }
 
-TEST_F(Shots, ExplosionRespectsItsLayers) {
+TEST_F(DroidShots, ExplosionRespectsItsLayers) {
   GameObject* target = GameObject::Create("Target");
   target->layer = 9;
   target->AddComponent<BoxCollider>();
-  auto* probe = target->AddComponent<HealthProbe>();
+  auto* probe = target->AddComponent<DroidHealthProbe>();
   Frames(1);
   GameObject* boom = GameObject::Create("Boom");
   boom->SetActive(false);

@@ -11,7 +11,7 @@
 namespace droidtest {
 namespace {
 
-class Templated : public DroidTest {
+class DroidTemplates : public DroidTest {
  protected:
   void SetUp() override {
     DroidTest::SetUp();
@@ -41,7 +41,7 @@ class Templated : public DroidTest {
   DamageManager* playerHp = nullptr;
 };
 
-TEST_F(Templated, EveryDroidIsAssembledAsItsBrainExpects) {
+TEST_F(DroidTemplates, EveryDroidIsAssembledAsItsBrainExpects) {
   for (const char* name : {content::kWheeledDroid, content::kHoverDroid, content::kTurretDroid}) {
     SCOPED_TRACE(name);
     GameObject* droid = Spawn(name, {30, 1, 30});
@@ -67,7 +67,7 @@ TEST_F(Templated, EveryDroidIsAssembledAsItsBrainExpects) {
   EXPECT_NE(Templates::Find(content::kDroidStraightShot), nullptr);
 }
 
-TEST_F(Templated, AWheeledDroidSpotsWakesChasesAndHurtsThePlayer) {
+TEST_F(DroidTemplates, AWheeledDroidSpotsWakesChasesAndHurtsThePlayer) {
   level.robot->transform()->SetPosition({0, 1, 20});
   GameObject* droid = Spawn(content::kWheeledDroid, {0, 0.45f, 0});
   AI* ai = BrainOf(droid);
@@ -82,7 +82,7 @@ TEST_F(Templated, AWheeledDroidSpotsWakesChasesAndHurtsThePlayer) {
   EXPECT_TRUE(ai->IsAttacking());
 }
 
-TEST_F(Templated, AHoveringDroidRisesToItsHeightAndShootsFromAfar) {
+TEST_F(DroidTemplates, AHoveringDroidRisesToItsHeightAndShootsFromAfar) {
   GameObject* droid = Spawn(content::kHoverDroid, {0, 0.6f, 0});
   AI* ai = BrainOf(droid);
   level.robot->transform()->SetPosition({0, 1, 12});
@@ -93,7 +93,7 @@ TEST_F(Templated, AHoveringDroidRisesToItsHeightAndShootsFromAfar) {
   EXPECT_GT((droid->transform()->position() - level.robot->transform()->position()).magnitude(), 4);
 }
 
-TEST_F(Templated, ATurretTurnsItsHeadToThePlayerAndFires) {
+TEST_F(DroidTemplates, ATurretTurnsItsHeadToThePlayerAndFires) {
   GameObject* turret = Spawn(content::kTurretDroid, {0, 0.5f, 0});
   AI* ai = BrainOf(turret);
   level.robot->transform()->SetPosition({10, 1, 10});
@@ -103,7 +103,7 @@ TEST_F(Templated, ATurretTurnsItsHeadToThePlayerAndFires) {
   EXPECT_GT(Vector3::Dot(aim, Vector3(1, 0, 1).normalized()), 0.95f);
 }
 
-TEST_F(Templated, AKillByThePlayersWeaponsLeavesTheBurningWreck) {
+TEST_F(DroidTemplates, AKillByThePlayersWeaponsLeavesTheBurningWreck) {
   GameObject* droid = Spawn(content::kWheeledDroid, {5, 0.45f, 0});
   Frames(1);
   const Vector3 at = droid->transform()->position();
@@ -117,7 +117,7 @@ TEST_F(Templated, AKillByThePlayersWeaponsLeavesTheBurningWreck) {
   EXPECT_EQ(log.CountContaining("has no receiver"), 0u);
 }
 
-TEST_F(Templated, AnActivatedDroidSwitchesOffWhenThePlayerLeavesItsSphere) {
+TEST_F(DroidTemplates, AnActivatedDroidSwitchesOffWhenThePlayerLeavesItsSphere) {
   level.robot->transform()->SetPosition({0, 1, 100});
   GameObject* droid = Spawn(content::kWheeledDroid, {0, 0.45f, 0});
   auto* activator = droid->GetComponentInChildren<AIActivator>();

@@ -114,11 +114,12 @@ TEST_F(JobQueue, JobsFromEightThreadsRunOnTheMainThreadInOrderEachOnce) {
   e.Frame(kFrame);
   AdService::EarnReward();
   AdService::Close();
-  while (TesselMainThread::PendingJobs() > 0 || seen[0].size() < kPerThread) {
+  for (auto& th : threads) th.join();
+  // One job a frame: run frames until every posted job has had its turn.
+  for (int n = 0; TesselMainThread::PendingJobs() > 0 && n < kThreads * kPerThread + 1000; ++n) {
     e.Frame(kFrame);
     AdService::DrainForTests();
   }
-  for (auto& th : threads) th.join();
   Settle();
   EXPECT_TRUE(allOnMain);
   EXPECT_EQ(paid, 1);
