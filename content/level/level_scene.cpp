@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/level/level_parts.h"
 #include "content/scenes/ui_builders.h"
 #include "enemies/population/create_ai.h"
 #include "frontend/handle_map_icons.h"
@@ -156,14 +157,6 @@ engine::MeshRenderer* Part(const std::string& name, GameObject* parent, Vector3 
   return r;
 }
 
-void Building(const std::string& name, Vector3 pos, Vector3 size, Color c) {
-  GameObject* g = Make(name);
-  g->transform()->SetPosition(pos + Vector3(0, size.y * 0.5f, 0));
-  g->AddComponent<engine::BoxCollider>()->SetSize(size);
-  g->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(size);
-  g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, c));
-}
-
 GameObject* CameraObject(const std::string& name, bool main, Vector3 pos) {
   GameObject* g = Make(name, nullptr, main);
   if (main) g->tag = "MainCamera";
@@ -191,26 +184,12 @@ struct Builder {
     Bind(MakeButton(name, parent, centre, {200, 64}, label, c), mm, "MainManager." + op);
   }
 
-  void City() {
-    kits::car::CreateFlatGround("Ground", Vector3(0, 0, 0), 400);
-    const Color tones[] = {{0.55f, 0.55f, 0.6f, 1}, {0.7f, 0.62f, 0.5f, 1}, {0.4f, 0.45f, 0.55f, 1}};
-    int n = 0;
-    // Blocks of buildings along a grid of streets, leaving the spawn area open.
-    for (int gx = -2; gx <= 2; ++gx)
-      for (int gz = -2; gz <= 2; ++gz) {
-        if (gx == 0 && gz == 0) continue;
-        const float h = shooterLevel ? 6.0f + 2.0f * ((gx + gz + 4) % 3) : 12.0f + 8.0f * ((gx * 3 + gz + 10) % 4);
-        Building("Building" + std::to_string(n), Vector3(gx * 50.0f, 0, gz * 50.0f), Vector3(24, h, 24),
-                 tones[n % 3]);
-        ++n;
-      }
-  }
-
   void Build() {
     GameObject* level = Make("LevelManager");
     mm = level->AddComponent<MainManager>();
     MainManager& m = *mm;
-    City();
+    content::level::LevelParts parts{m, shooterLevel};
+    content::level::BuildWorld(parts);
     auto* sun = Make("AudioListener");
     sun->AddComponent<engine::AudioListener>();
 
@@ -480,6 +459,9 @@ struct Builder {
     auto* rewards = services->AddComponent<RewardManager>();
     rewards->successDoubleReward = Hidden("DoubleRewardPopUp", services);
     rewards->successHealthReward = Hidden("HealthRewardPopUp", services);
+
+    content::level::BuildEnemies(parts);
+    content::level::BuildPlayerAbilities(parts);
   }
 };
 
