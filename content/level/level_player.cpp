@@ -212,7 +212,7 @@ GameObject* Hold(GameObject* parent, const std::string& name, Vector2 at, const 
                  std::vector<Value> upArgs, Color c = kNo) {
   GameObject* g = MakeButton(name, parent, at, kSmall, label, c)->gameObject();
   auto* hold = g->AddComponent<kits::touch::TouchButton>();
-  hold->buttonName = name;
+  hold->buttonName = "Ability" + name;  // a name of its own: "Fire" would also fire the kit's rifle
   hold->onDown.AddPersistentListener(target, down, std::move(downArgs));
   hold->onUp.AddPersistentListener(target, up, std::move(upArgs));
   return g;
@@ -224,7 +224,7 @@ GameObject* HoldGuns(GameObject* parent, const std::string& name, Vector2 at, co
   auto* fire = g->AddComponent<robots::HoldFire>();
   for (auto* g : guns) fire->guns.emplace_back(g);
   auto* hold = g->AddComponent<kits::touch::TouchButton>();
-  hold->buttonName = name;
+  hold->buttonName = "Ability" + name;
   hold->onDown.AddPersistentListener(fire, "HoldFire.Press");
   hold->onUp.AddPersistentListener(fire, "HoldFire.Release");
   return g;
@@ -618,6 +618,7 @@ const engine::Template* FirearmTemplate(const char* name, float damage, float ra
 }
 
 void HurtHitPoints(kits::shooter::Firearm* f) {
+  if (f->onHit.runtimeCount() > 0) return;  // already hooked
   f->onHit.AddListener([](GameObject* g, float damage) {
     if (!g) return;
     if (auto* dm = g->GetComponentInParent<DamageManager>(); dm && !dm->isPlayer)
@@ -639,7 +640,7 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
                                               FirearmTemplate("Shotgun", 80, 1.5f, 6, Vector3(0.1f, 0.14f, 0.9f))};
   items->AddDefinition(pistol);
   items->AddDefinition(shotgun);
-  items->onAddItem.AddListener([bot = engine::Ref<GameObject>(bot)](int) {
+  items->onEquipItem.AddListener([bot = engine::Ref<GameObject>(bot)](int, int) {
     if (GameObject* b = bot.Get())
       for (auto* f : b->GetComponentsInChildren<kits::shooter::Firearm>(true)) HurtHitPoints(f);
   });

@@ -204,8 +204,8 @@ class LevelAbilities : public Abilities {
   }
 };
 
-// Every control on the forms' canvases calls something: push buttons through their click,
-// hold buttons through their press and release.
+// Every control on the forms' canvases does something: push buttons call through their
+// click, hold buttons through their press and release, flight buttons feed their axis.
 TEST_F(LevelAbilities, EveryWeaponAndPowerControlIsBound) {
   for (const char* scene : {"GamePlayBackUp", "TPSMode"}) {
     SCOPED_TRACE(scene);
@@ -222,7 +222,9 @@ TEST_F(LevelAbilities, EveryWeaponAndPowerControlIsBound) {
         const bool pedal = b->gameObject()->name == "Gas";  // read by the car kit itself
         if (pedal) continue;
         ++controls;
-        EXPECT_TRUE(b->onClick.persistentCount() > 0 || (hold && hold->onDown.persistentCount() > 0))
+        // A flight button feeds its axis instead.
+        const bool held = hold && (hold->onDown.persistentCount() > 0 || !hold->axisName.empty());
+        EXPECT_TRUE(b->onClick.persistentCount() > 0 || held)
             << b->gameObject()->Path();
       }
     }
