@@ -290,6 +290,21 @@ void BuildRobot(MainManager& m, Controls& keys) {
   GameObject* robot = m.Robot.Get();
   if (!robot) return;
   if (auto* anim = robot->GetComponent<engine::Animator>()) anim->SetController(PowerMoves());
+  // Limbs for the torso and head the layout gave it, painted in the selected robot's skin.
+  const struct {
+    const char* name;
+    Vector3 at, size;
+  } limbs[] = {{"ArmRight", {0.55f, 1.05f, 0}, {0.22f, 0.85f, 0.22f}}, {"ArmLeft", {-0.55f, 1.05f, 0}, {0.22f, 0.85f, 0.22f}},
+               {"LegRight", {0.2f, 0.3f, 0}, {0.28f, 0.6f, 0.3f}},     {"LegLeft", {-0.2f, 0.3f, 0}, {0.28f, 0.6f, 0.3f}},
+               {"Shoulders", {0, 1.5f, 0}, {1.2f, 0.2f, 0.45f}}};
+  for (const auto& l : limbs) {
+    GameObject* g = GameObject::Create(l.name, robot->transform());
+    g->transform()->SetLocalPosition(l.at);
+    auto* skin = g->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->sharedMesh = engine::Mesh::Box(l.size);
+    m.RobotSkinMesh.emplace_back(skin);
+  }
+  robots::BoxPart("Visor", robot, Vector3(0, 1.85f, 0.26f), Vector3(0.4f, 0.12f, 0.04f), {0.2f, 0.9f, 1, 1});
   auto* powers = robot->GetComponent<PowersHandler>();
   if (!powers) powers = robot->AddComponent<PowersHandler>();
   powers->isRobot = true;
