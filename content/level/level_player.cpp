@@ -421,11 +421,11 @@ void BuildCar(MainManager& m, Controls& keys) {
     fire->SetActive(false);
     g.list->emplace_back(mountObj);
     g.list->emplace_back(fire);
-    selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.78f, 0.42f}, {200, 40}, g.label,
+    selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.64f, 0.21f}, {200, 40}, g.label,
                                                24, kGold)->gameObject());
   }
-  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.86f, 0.54f}, ">", selection, "WeaponSelection.NextWeapon"));
-  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.7f, 0.54f}, "<", selection, "WeaponSelection.PreviousWeapon"));
+  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.7f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
+  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.58f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
   // Shown with the car's canvas: every showing moves on to the next group.
   panel->SetActive(true);
 
@@ -679,10 +679,10 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   selector->equipWeapon = equip;
   for (const char* label : {"RIFLE", "PISTOL", "SHOTGUN"})
     selector->gunImage.emplace_back(
-        MakeLabel(std::string("Icon") + label, selectorPanel, {0.78f, 0.42f}, {200, 40}, label, 24, kGold)->gameObject());
-  keys.Key(engine::KeyCode::X, Push(selectorPanel, "Next", {0.86f, 0.54f}, ">", selector, "WeaponSelectorTPS.NextWeapon"));
+        MakeLabel(std::string("Icon") + label, selectorPanel, {0.64f, 0.21f}, {200, 40}, label, 24, kGold)->gameObject());
+  keys.Key(engine::KeyCode::X, Push(selectorPanel, "Next", {0.7f, 0.3f}, ">", selector, "WeaponSelectorTPS.NextWeapon"));
   keys.Key(engine::KeyCode::Z,
-           Push(selectorPanel, "Previous", {0.7f, 0.54f}, "<", selector, "WeaponSelectorTPS.PreviousWeapon"));
+           Push(selectorPanel, "Previous", {0.58f, 0.3f}, "<", selector, "WeaponSelectorTPS.PreviousWeapon"));
   auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
   keys.Key(engine::KeyCode::F, Push(firePanel, "Fire", {0.78f, 0.12f}, "FIRE", shooter, "ShooterManager.Shoot", {}, kNo));
   GameObject* reloadObj = MakeButton("Reload", firePanel, {0.9f, 0.12f}, kSmall, "RELOAD")->gameObject();
