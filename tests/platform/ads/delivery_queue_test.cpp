@@ -75,6 +75,18 @@ TEST(DeliveryQueue, AFullQueueMakesPostersWaitForRoom) {
   EXPECT_EQ(ran, 4);
 }
 
+// The worker waits for the earliest task's time while posts grow the queue's storage under
+// it: the deadline it waits on must not live in that storage (a use after free the address
+// sanitizer build reports).
+TEST(DeliveryQueue, PostsWhileTheWorkerWaitsForALaterTaskAreSafe) {
+  DeliveryQueue q("test");
+  std::atomic<int> ran{0};
+  q.Post([&] { ++ran; }, 50ms);
+  for (int i = 0; i < 2000; ++i) q.Post([&] { ++ran; }, 60ms);
+  q.Drain();
+  EXPECT_EQ(ran, 2001);
+}
+
 TEST(DeliveryQueue, StopDropsWhatWaitsAndRefusesLaterPosts) {
   std::atomic<int> ran{0};
   DeliveryQueue q("test");
