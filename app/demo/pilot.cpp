@@ -47,18 +47,26 @@ bool Has(const std::string& s, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
 }
 
-// What a button is for, by the operations the scene bound to it.
+// What a control is for, by the operations the scene bound to it (and a held control's
+// input name).
 enum class Use { Other, Fire, Power, Form };
 
-Use UseOf(const engine::Button& b) {
-  for (const auto& l : b.onClick.persistent()) {
-    const std::string& full = l->operation;
-    const std::string op = Lower(full.substr(full.find('.') == std::string::npos ? 0 : full.find('.') + 1));
-    if (Has(op, {"transform"})) return Use::Form;
-    if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "resume"})) continue;
-    if (Has(op, {"power", "bite", "roar", "kick"})) return Use::Power;
-    if (Has(op, {"fire", "shoot", "weapon", "launch", "gun", "attack", "laser", "missile"})) return Use::Fire;
-  }
+Use UseOfOp(const std::string& full) {
+  const std::size_t dot = full.find('.');
+  const std::string op = Lower(dot == std::string::npos ? full : full.substr(dot + 1));
+  if (Has(op, {"transform"})) return Use::Form;
+  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "resume", "brake",
+               "reverse", "nitro", "boost", "release", "nofire", "close", "hide"}))
+    return Use::Other;
+  if (Has(op, {"power", "bite", "roar", "kick"})) return Use::Power;
+  if (Has(op, {"fire", "shoot", "weapon", "launch", "gun", "attack", "laser", "missile", "breath", "press"}))
+    return Use::Fire;
+  return Use::Other;
+}
+
+Use UseOf(const engine::EventBase& e) {
+  for (const auto& l : e.persistent())
+    if (Use u = UseOfOp(l->operation); u != Use::Other) return u;
   return Use::Other;
 }
 
@@ -248,7 +256,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);
-    if (!Has(name, {"fire", "shoot"})) continue;
+    const bool fires = UseOf(b->onDown) == Use::Fire || (b->onDown.persistentCount() == 0 && Has(name, {"fire", "shoot"}));
+    if (!fires) continue;
     if (ahead) {
       std::string no;
       hand_.Hold(b->gameObject(), no);
@@ -260,7 +269,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   std::vector<engine::Button*> fire, power;
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
     if (!b->IsInteractable()) continue;
-    const Use u = UseOf(*b);
+    if (b->GetComponent<kits::touch::TouchButton>()) continue;  // held, above
+    const Use u = UseOf(b->onClick);
     if (u == Use::Fire) fire.push_back(b);
     if (u == Use::Power) power.push_back(b);
   }
