@@ -65,8 +65,8 @@ void DeliveryQueue::Run() {
       continue;
     }
     if (draining_ == 0 && tasks_.top().due > Clock::now()) {
-      // A copy: wait_until reads its deadline again after waking, and a post made while it
-      // waits may move the queue's storage.
+      // A copy: wait_until reads its deadline again after waking, when a Post may have
+      // moved the queue's storage.
       const Clock::time_point due = tasks_.top().due;
       work_.wait_until(lock, due);
       continue;
