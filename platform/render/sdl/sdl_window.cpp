@@ -314,7 +314,7 @@ void Window::PumpEvents() {
             }
         }
         if (e.key.repeat) break;
-        if (const KeyCode k = MapKey(sym); input && k != KeyCode::None) input->QueueKey(k, down);
+        if (const KeyCode k = MapKey(sym); input && k != KeyCode::None) input->QueueDeviceKey(k, down);
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -388,6 +388,7 @@ void Window::PumpEvents() {
           break;
         }
         m.pads[jid] = {pad, "gamepad " + std::to_string(jid)};
+        if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         Debug::Logf("input: gamepad connected: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         break;
       }
@@ -403,6 +404,7 @@ void Window::PumpEvents() {
         Debug::Log("input: gamepad disconnected");
         SDL_GameControllerClose(it->second.pad);
         m.pads.erase(it);
+        if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         break;
       }
       case SDL_CONTROLLERAXISMOTION: {
