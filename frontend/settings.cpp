@@ -248,6 +248,13 @@ std::string GameSettings::KeyNameFor(const std::string& action) {
 
 void GameSettings::Awake() { Load(); }
 
+void GameSettings::Update() {
+  engine::Window* w = engine::Window::Current();
+  if (!w) return;
+  const int now = w->fullscreen() ? 1 : 0;
+  if (now != Get(Setting::Fullscreen)) engine::PlayerPrefs::SetInt(Info(Setting::Fullscreen).key, now);
+}
+
 FS_REGISTER(GameSettings) {
   t.StaticOp("GetValue", &GameSettings::GetValue);
   t.StaticOp("SetValue", &GameSettings::SetValue);

@@ -78,6 +78,9 @@ class GameSettings : public engine::MonoBehaviour {
   static std::string KeyNameFor(const std::string& action);
 
   void Awake() override;
+  // F11 and Alt+Enter switch the window by hand: the setting follows, so the next start
+  // opens the same way.
+  void Update() override;
 
  private:
   static void Apply(Setting s);

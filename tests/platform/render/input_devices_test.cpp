@@ -196,6 +196,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   SDL_Joystick* joy = SDL_JoystickOpen(index);
   ASSERT_NE(joy, nullptr);
   Frame();  // the "device added" event opens it
+  EXPECT_EQ(Input::gamepadCount(), 1) << "a connected pad hides the on-screen controls";
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 1000);   // inside the dead zone
@@ -214,6 +215,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   Frame();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
   EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_EQ(Input::gamepadCount(), 0);
 }
 
 }  // namespace
