@@ -45,10 +45,13 @@ const std::vector<KeyAction> kActions = {
     {"ToLauncher", KeyCode::Y, "robot <-> missile launcher"},
     {"Reload", KeyCode::R, "reload"},
     {"Laser", KeyCode::U, "laser (hold)"},
-    {"MiniGun", KeyCode::M, "turn the minigun"},
+    {"MiniGun", KeyCode::G, "minigun (hold)"},
+    {"TurnMiniGun", KeyCode::M, "turn the minigun"},
     {"Power1", KeyCode::Alpha1, "super power 1"},
     {"Power2", KeyCode::Alpha2, "super power 2"},
     {"Power3", KeyCode::Alpha3, "super power 3"},
+    {"Power4", KeyCode::Alpha4, "super power 4"},
+    {"Power5", KeyCode::Alpha5, "super power 5"},
 };
 
 std::string KeyPref(int action) { return std::string("settings.key.") + kActions[static_cast<std::size_t>(action)].name; }
@@ -204,12 +207,13 @@ std::string GameSettings::ControlsText() {
        " / arrows: move, steer\n";
   s += "mouse: look    left button, " + key("Fire") + ", LeftControl: fire\n";
   s += key("Jump") + ": jump, handbrake    " + key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
-  s += key("ToCar") + ": car    " + key("ToLauncher") + ": missile launcher    " + key("Power1") + " " + key("Power2") +
-       " " + key("Power3") + ": powers\n";
-  s += key("Reload") + ": reload    " + key("Laser") + ": laser    " + key("MiniGun") + ": minigun\n";
+  s += key("ToCar") + ": car    " + key("ToLauncher") + ": missile launcher    " + key("Power1") + " to " +
+       key("Power5") + ": powers\n";
+  s += key("Reload") + ": reload    " + key("Laser") + ": laser    " + key("MiniGun") + ": minigun    " +
+       key("TurnMiniGun") + ": turn it\n";
   s += "Escape: pause    F11: fullscreen    F3: frame time    F12: screenshot\n";
-  s += "gamepad: sticks move and look, A jump / press, X fire, B back, Start pause,\n"
-       "RB / LB car / launcher, triggers fly up / down, d-pad moves the focus";
+  s += "gamepad: sticks move and look, A jump / press, X fire, Y power 1, B back,\n"
+       "Start pause, RB / LB car / launcher, triggers fly up / down, d-pad moves the focus";
   return s;
 }
 

@@ -2,9 +2,11 @@
 // layouts (see settings_scene.h).
 #include "content/scenes/settings_scene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "content/robots/robot_kit.h"
 #include "content/scenes/ui_builders.h"
 #include "frontend/settings.h"
 #include "frontend/settings_desktop.h"
@@ -12,6 +14,7 @@
 #include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/navigation.h"
 #include "platform/ui/button.h"
@@ -164,19 +167,18 @@ void AddLevelDesktopControls(MainManager& m) {
   for (GameObject* form : {m.robotCanvas.Get(), m.carCanvas.Get(), m.SpaceShipCanvas.Get(), m.MissileLauncherCanvas.Get(),
                            m.SeaMissileCanvas.Get()})
     if (form) form->AddComponent<kits::touch::OnScreenControls>();
-  // Keys for what only a HUD button does: fire, and the powers in their order.
-  int power = 0;
+  // Fire (the mouse's left button, F, Left Ctrl, the pad's X) for a fire button that has no
+  // key of its own yet; the robot's controls come with theirs.
+  std::vector<GameObject*> keyed;
+  for (auto* k : engine::FindObjectsOfType<robots::KeyToButton>(true))
+    if (GameObject* b = k->button.Get()) keyed.push_back(b);
   for (GameObject* form : {m.robotCanvas.Get(), m.carCanvas.Get(), m.SpaceShipCanvas.Get(), m.MissileLauncherCanvas.Get(),
                            m.SeaMissileCanvas.Get()}) {
     if (!form) continue;
     for (engine::Button* b : form->GetComponentsInChildren<engine::Button>(true)) {
-      const std::string& n = b->gameObject()->name;
-      auto* shortcut = b->gameObject()->AddComponent<engine::ButtonShortcut>();
-      if (n == "Fire") {
-        shortcut->inputButton = "Fire1";
-      } else if (n.rfind("Power", 0) == 0 || n.rfind("SuperPower", 0) == 0) {
-        if (power < 3) shortcut->key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha1) + power++);
-      }
+      GameObject* g = b->gameObject();
+      if (g->name != "Fire" || std::find(keyed.begin(), keyed.end(), g) != keyed.end()) continue;
+      g->AddComponent<engine::ButtonShortcut>()->inputButton = "Fire1";
     }
   }
 

@@ -207,6 +207,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   EXPECT_NEAR(Input::GetAxisRaw("Vertical"), 1.0f, 1e-3f);
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
   EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "A is the game's jump key too";
 
   // Unplugged while held: nothing stays pressed.
   SDL_JoystickClose(joy);
@@ -215,6 +216,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   Frame();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
   EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Space)) << "a pad pulled out lets go of its keys";
   EXPECT_EQ(Input::gamepadCount(), 0);
 }
 
