@@ -54,11 +54,12 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Keys whose values only grow while the game is played without spending.
-bool NeverDrops(const std::string& key) {
-  for (const char* p : {"CashEarned", "DiamondsEarned", "LevelsCompleted", "Unlock", "HighScore", "Player"})
+// Keys whose values only grow: progress, unlocks and owned robots always; the currencies
+// too when the run spends nothing (the scripted levels; the demo buys survival with coins).
+bool NeverDrops(const std::string& key, bool spends) {
+  for (const char* p : {"LevelsCompleted", "Unlock", "HighScore", "Player", "FirstTime"})
     if (key.rfind(p, 0) == 0) return true;
-  return false;
+  return !spends && (key == "CashEarned" || key == "DiamondsEarned");
 }
 
 constexpr int kLastLevel = 79;
@@ -113,15 +114,24 @@ class GameKill : public ::testing::Test {
   }
 
   void Start(Folder& f, std::mt19937_64& rng, int minMs, int maxMs) {
-    const auto it = f.state.find("LevelsCompleted0");
-    const int level = std::min(it == f.state.end() ? 0 : it->second, kLastLevel);
-    const fs::path script = f.dir / "play.fs";
-    std::ofstream(script) << PlayScript(level);
-    f.logStart = fs::exists(f.dir / "commits.log") ? fs::file_size(f.dir / "commits.log") : 0;
     const std::string out = (f.dir / "run.out").string();
     const std::string log = (f.dir / "commits.log").string();
     const std::string dataDir = f.dir.string();
-    const std::string scriptPath = script.string();
+    f.logStart = fs::exists(f.dir / "commits.log") ? fs::file_size(f.dir / "commits.log") : 0;
+    std::vector<std::string> args = {exe_, "--headless", "--data-dir", dataDir};
+    if (demo_) {
+      args.push_back("--demo");
+    } else {
+      const auto it = f.state.find("LevelsCompleted0");
+      const int level = std::min(it == f.state.end() ? 0 : it->second, kLastLevel);
+      const fs::path script = f.dir / "play.fs";
+      std::ofstream(script) << PlayScript(level);
+      for (const char* a : {"--scene", "GamePlayBackUp", "--script"}) args.push_back(a);
+      args.push_back(script.string());
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -131,8 +141,7 @@ class GameKill : public ::testing::Test {
         dup2(fd, 2);
       }
       setenv("FORMSHIFT_COMMIT_LOG", log.c_str(), 1);
-      execl(exe_.c_str(), exe_.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--scene", "GamePlayBackUp",
-            "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
+      execv(exe_.c_str(), argv.data());
       _exit(127);
     }
     f.pid = pid;
@@ -174,7 +183,9 @@ class GameKill : public ::testing::Test {
   // Checks the folder after a run ended; false stops the test.
   bool Check(Folder& f, bool killed, int status) {
     const std::string output = ReadAll(f.dir / "run.out");
-    if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    // The demo exits 1 when it could not play every mode to its end: a result, not a fault.
+    const bool done = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || (demo_ && WEXITSTATUS(status) == 1));
+    if (!killed && !done) {
       ADD_FAILURE() << f.dir << ": the game ended by itself with status " << status << ":\n" << output;
       return false;
     }
@@ -208,7 +219,7 @@ class GameKill : public ::testing::Test {
     }
     if (!commits.empty()) ++runsWithCommits_;
     for (const auto& [k, v] : f.state) {
-      if (!NeverDrops(k)) continue;
+      if (!NeverDrops(k, demo_)) continue;
       auto it = found.find(k);
       if (it == found.end() || it->second < v) {
         ADD_FAILURE() << f.dir << ": " << k << " went back from " << v << " to "
@@ -220,6 +231,10 @@ class GameKill : public ::testing::Test {
     return true;
   }
 
+  // Runs the kill loop; false when a check failed.
+  void Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels);
+
+  bool demo_ = false;
   std::string exe_;
   fs::path root_;
   int afterCommit_ = 0;
@@ -227,16 +242,9 @@ class GameKill : public ::testing::Test {
   int runsWithCommits_ = 0;
 };
 
-TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
-  const int kills = EnvInt("FORMSHIFT_KILLS", 200);
-  const int folders = std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6));
-  const auto seed = static_cast<std::uint64_t>(EnvInt("FORMSHIFT_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+void GameKill::Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels) {
   std::cout << "FORMSHIFT_KILL_SEED=" << seed << "\n";
   std::mt19937_64 rng(seed);
-  // From start-up to a few levels in: a level is about 7 s of game time, near 0.1 s of real
-  // time headless, and a run's script holds 40, so nearly every run ends by the kill.
-  const int minMs = 5, maxMs = 600;
-
   std::vector<Folder> all(static_cast<std::size_t>(folders));
   for (std::size_t i = 0; i < all.size(); ++i) {
     all[i].dir = root_ / ("data-" + std::to_string(i));
@@ -296,8 +304,29 @@ TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
   // Kills that always came before the first commit, or play that never reached a level's
   // end, would prove nothing.
   EXPECT_GE(runsWithCommits_, (done + exits) / 2);
-  EXPECT_GE(levels, folders);
+  EXPECT_GE(levels, minLevels);
   EXPECT_GE(diamonds, 10 * folders);
+}
+
+std::uint64_t Seed() {
+  return static_cast<std::uint64_t>(EnvInt("FORMSHIFT_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+}
+
+// Scripted career levels: a level is about 7 s of game time, near 0.1 s of real time
+// headless, and a run's script holds 40, so nearly every run ends by the kill, anywhere from
+// start-up to a few levels in.
+TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
+  Loop(EnvInt("FORMSHIFT_KILLS", 200), std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6)), Seed(), 5, 600,
+       std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6)));
+}
+
+// The self-running demo: splash, consent, daily reward, menu, levels of every mode and the
+// survival unlock bought with coins. A whole pass is about 20 s of real time headless and its
+// first level is won after about 3 s; kills fall anywhere in its first 10 s, so coins and
+// diamonds move on across restarts and some runs get as far as a won level.
+TEST_F(GameKill, DemoProgressSurvivesKillsAtRandomMoments) {
+  demo_ = true;
+  Loop(EnvInt("FORMSHIFT_DEMO_KILLS", 40), 4, Seed(), 5, 10000, 1);
 }
 
 }  // namespace
