@@ -12,6 +12,7 @@
 #include "kits/shooter/shooter_ai.h"
 #include "kits/spline/spline_mover.h"
 #include "kits/traffic/traffic_car.h"
+#include "level/main_manager.h"
 #include "level/progress/progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/register.h"
@@ -21,6 +22,7 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/time/time.h"
 #include "player/damage_manager.h"
 #include "player/weapon_hits.h"
@@ -50,6 +52,7 @@ FS_REGISTER(EnemyGunner) {
 FS_REGISTER(LaserCarHitPoints) { t.Op("OnDead", &LaserCarHitPoints::OnDead); }
 FS_REGISTER(FollowPlayerForm) {}
 FS_REGISTER(SeaEnemySwitch) {}
+FS_REGISTER(PlayerFormBodies) {}
 FS_REGISTER(RoofMount) { t.Field("lift", &RoofMount::lift); }
 FS_REGISTER(NavMeshBake) {
   t.Field("ground", &NavMeshBake::ground);
@@ -180,6 +183,31 @@ void NavMeshBake::Start() {
   s.agentRadius = agentRadius;
   s.cellSize = cellSize;
   engine::NavMesh::Build(s);
+}
+
+std::vector<GameObject*> PlayerForms(MainManager& m) {
+  std::vector<GameObject*> forms = {m.Robot.Get(), m.Car.Get(), m.SpaceJet.Get()};
+  for (const auto& l : m.MissileLauncherObj) forms.push_back(l.Get());
+  for (const auto& l : m.SeaMissileLauncher) forms.push_back(l.Get());
+  std::erase(forms, nullptr);
+  return forms;
+}
+
+void PlayerFormBodies::Start() {
+  MainManager* m = MainManager::Instance.Get();
+  if (!m) return;
+  for (GameObject* f : PlayerForms(*m)) {
+    if (!f->GetComponent<engine::Collider>()) {
+      auto* box = f->AddComponent<engine::BoxCollider>();
+      box->SetSize({2.2f, 1.6f, 3.6f});
+      box->SetCenter({0, 0.8f, 0});
+    }
+    if (!f->GetComponent<engine::Rigidbody>()) {
+      auto* rb = f->AddComponent<engine::Rigidbody>();
+      rb->SetIsKinematic(true);
+      rb->SetUseGravity(false);
+    }
+  }
 }
 
 void RoofMount::Start() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/mono_behaviour.h"
 #include "platform/core/template.h"
@@ -15,6 +16,7 @@ class Launcher;
 }
 class DamageManager;
 class EnemyCar;
+class MainManager;
 
 namespace content {
 
@@ -112,6 +114,16 @@ class NavMeshBake : public engine::MonoBehaviour {
   std::string ground = "Ground";
   float agentRadius = 0.6f;
   float cellSize = 0.5f;
+  void Start() override;
+};
+
+// The level controller's form objects: robot, car, space ship, the launchers and sea launchers.
+std::vector<engine::GameObject*> PlayerForms(MainManager& m);
+
+// When the level starts, gives each player form that still has none a collider and a
+// kinematic body, so enemies can see, aim at and hit it.
+class PlayerFormBodies : public engine::MonoBehaviour {
+  FS_OBJECT(PlayerFormBodies, engine::MonoBehaviour)
   void Start() override;
 };
 

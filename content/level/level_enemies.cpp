@@ -26,7 +26,6 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 
 namespace content::level {
@@ -160,25 +159,11 @@ void BuildDroids(GameObject* parent) {
 }
 
 // Enemies know the player by the "Player" tag (activators, droid shots, police, debris) and
-// aim at his form's collider: every form carries both.
-void MarkPlayerForms(MainManager& m) {
-  std::vector<GameObject*> forms = {m.Robot.Get(), m.Car.Get(), m.SpaceJet.Get()};
-  for (const auto& l : m.MissileLauncherObj) forms.push_back(l.Get());
-  for (const auto& l : m.SeaMissileLauncher) forms.push_back(l.Get());
-  for (GameObject* f : forms) {
-    if (!f) continue;
+// aim at his form's collider; forms still without one when the level starts get one.
+void MarkPlayerForms(MainManager& m, GameObject* root) {
+  for (GameObject* f : PlayerForms(m))
     if (f->tag == "Untagged") f->tag = "Player";
-    if (!f->GetComponent<engine::Collider>()) {
-      auto* box = f->AddComponent<engine::BoxCollider>();
-      box->SetSize({2.2f, 1.6f, 3.6f});
-      box->SetCenter({0, 0.8f, 0});
-    }
-    if (!f->GetComponent<engine::Rigidbody>()) {
-      auto* rb = f->AddComponent<engine::Rigidbody>();
-      rb->SetIsKinematic(true);
-      rb->SetUseGravity(false);
-    }
-  }
+  root->AddComponent<PlayerFormBodies>();
 }
 
 }  // namespace
@@ -186,7 +171,7 @@ void MarkPlayerForms(MainManager& m) {
 void BuildEnemies(LevelParts& parts) {
   MainManager& m = parts.m;
   GameObject* root = Group("Enemies", nullptr);
-  MarkPlayerForms(m);
+  MarkPlayerForms(m, root);
 
   // Foot enemies, pedestrians, laser cars and police walk and drive the navigation mesh
   // over the ground, round the buildings.
