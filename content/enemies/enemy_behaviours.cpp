@@ -58,6 +58,8 @@ FS_REGISTER(NavMeshBake) {
   t.Field("ground", &NavMeshBake::ground);
   t.Field("agentRadius", &NavMeshBake::agentRadius);
   t.Field("cellSize", &NavMeshBake::cellSize);
+  t.Field("delay", &NavMeshBake::delay);
+  t.Op("Bake", &NavMeshBake::Bake);
 }
 FS_REGISTER(DragonSchedule) {
   t.Field("firstDelay", &DragonSchedule::firstDelay);
@@ -176,7 +178,9 @@ void SeaEnemySwitch::Start() {
     spawner->createFlyingEnemies = MainMenuManager::modeIndex == static_cast<int>(GameMode::RocketLauncher);
 }
 
-void NavMeshBake::Start() {
+void NavMeshBake::Start() { Invoke("Bake", delay, [this] { Bake(); }); }
+
+void NavMeshBake::Bake() {
   if (GameObject* g = GameObject::Find(ground); g && !g->GetComponent<engine::NavMeshSurface>())
     g->AddComponent<engine::NavMeshSurface>();
   engine::NavMeshBuildSettings s = engine::NavMesh::settings();

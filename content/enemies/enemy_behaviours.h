@@ -107,14 +107,18 @@ class DragonSchedule : public engine::MonoBehaviour {
   float due_ = 0;
 };
 
-// Builds the level's navigation mesh over the ground once the scene is complete, before
-// anything walks it, with cells sized for streets rather than rooms.
+// Builds the level's navigation mesh over the ground, with cells sized for streets rather
+// than rooms, `delay` seconds into the level: while the opening objective is up, so the
+// level opens at once; what walks the mesh waits for it (a foot spawn without a mesh is
+// skipped).
 class NavMeshBake : public engine::MonoBehaviour {
   FS_OBJECT(NavMeshBake, engine::MonoBehaviour)
   std::string ground = "Ground";
   float agentRadius = 0.6f;
-  float cellSize = 0.5f;
+  float cellSize = 0.7f;
+  float delay = 1.5f;
   void Start() override;
+  void Bake();
 };
 
 // The level controller's form objects: robot, car, space ship, the launchers and sea launchers.

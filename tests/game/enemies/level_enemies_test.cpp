@@ -174,11 +174,13 @@ TEST_F(LevelEnemies, ThePopulationComesAndGoesAroundThePlayerWithCountsInStep) {
       car->transform()->SetPosition(c);
       for (int s = 0; s < 8; ++s) {
         Run(1);
+        mm->carHealth = 100;  // the laser cars' drain would end the level
         seenHumans = std::max(seenHumans, AIContoller::manager->currentHumans);
         seenVehicles = std::max(seenVehicles, AIContoller::manager->currentVehicles);
         ExpectCountsMatchTheLiving();
       }
     }
+  EXPECT_FALSE(mm->isFailed);
   EXPECT_GT(seenHumans, 0);
   EXPECT_GT(seenVehicles, 0);
   EXPECT_EQ(log.CountContaining("has no receiver"), 0u);
