@@ -85,6 +85,7 @@ DamageManager* HitPoints(GameObject* g, int hp, bool enemy) {
   return dm;
 }
 
+// `damage` is per projectile; the hit takes it once for each of the three hit-point lookups.
 kits::launcher::Launcher* Gun(GameObject* parent, const std::string& name, Vector3 at, const char* shot, float rate,
                               int damage) {
   GameObject* g = GameObject::Create(name, parent->transform());
@@ -281,7 +282,7 @@ GameObject* ShootingCar() {
   GameObject* turret = Part("Turret", g, engine::Mesh::Box({0.6f, 0.4f, 0.6f}), {0, 2.2f, 0}, Color{0.2f, 0.2f, 0.2f, 1})
                            ->gameObject();
   Part("Barrel", turret, engine::Mesh::Box({0.12f, 0.12f, 1.0f}), {0, 0, 0.6f}, Color{0.1f, 0.1f, 0.1f, 1});
-  Gun(turret, "Muzzle", {0, 0, 1.2f}, kEnemyBullet, 2, 4);
+  Gun(turret, "Muzzle", {0, 0, 1.2f}, kEnemyBullet, 2, 2);
   auto* gunner = g->AddComponent<EnemyGunner>();
   gunner->aim = turret->transform();
   gunner->range = 45;
@@ -380,7 +381,7 @@ GameObject* WalkingRobot() {
   auto* ai = g->AddComponent<RobotEnemyAI>();
   const float side[] = {-0.8f, 0.8f};  // 0 left, 1 right
   for (int i = 0; i < 2; ++i) {
-    kits::launcher::Launcher* l = Gun(g, i ? "RightGun" : "LeftGun", {side[i], 1.7f, 0.6f}, kEnemyBullet, 2, 5);
+    kits::launcher::Launcher* l = Gun(g, i ? "RightGun" : "LeftGun", {side[i], 1.7f, 0.6f}, kEnemyBullet, 1.5f, 2);
     Part("Barrel", l->gameObject(), engine::Mesh::Box({0.15f, 0.15f, 0.6f}), {0, 0, 0}, Color{0.1f, 0.1f, 0.1f, 1});
     ai->handGuns.emplace_back(l->gameObject());
   }
@@ -400,7 +401,7 @@ GameObject* FlyingDrone() {
   g->AddComponent<engine::SphereCollider>()->SetRadius(0.9f);
   engine::MeshRenderer* body = Part("Body", g, engine::Mesh::Sphere(0.7f), {0, 0, 0}, Color{0.3f, 0.3f, 0.35f, 1});
   for (float x : {-1.1f, 1.1f}) Part("Rotor", g, engine::Mesh::Cylinder(0.5f, 0.05f, 12), {x, 0.3f, 0}, Color{0.1f, 0.1f, 0.1f, 1});
-  Gun(g, "Gun", {0, -0.4f, 0.9f}, kEnemyRocket, 0.6f, 8);
+  Gun(g, "Gun", {0, -0.4f, 0.9f}, kEnemyRocket, 0.4f, 3);
   auto* gunner = g->AddComponent<EnemyGunner>();
   gunner->chase = true;
   gunner->range = 60;
@@ -423,7 +424,7 @@ GameObject* PathEnemy(const char* name, bool ship) {
   if (!ship) Part("Rotor", g, engine::Mesh::Cylinder(4, 0.08f, 16), {0, 1.5f, 0}, Color{0.1f, 0.1f, 0.1f, 1});
   GameObject* turret = GameObject::Create("Turret", g->transform());
   turret->transform()->SetLocalPosition(ship ? Vector3(0, 2.5f, 4) : Vector3(0, -1.4f, 3));
-  Gun(turret, "Gun", {0, 0, 1}, kEnemyRocket, ship ? 0.8f : 0.7f, ship ? 12 : 8);
+  Gun(turret, "Gun", {0, 0, 1}, kEnemyRocket, ship ? 0.5f : 0.4f, ship ? 4 : 3);
   auto* mover = g->AddComponent<kits::spline::SplineMover>();
   mover->speed = ship ? 8 : 16;
   mover->loopMode = kits::spline::LoopMode::Loop;
@@ -451,7 +452,7 @@ GameObject* Dragon() {
   for (float x : {-4.5f, 4.5f}) Part("Wing", g, engine::Mesh::Box({6, 0.2f, 3}), {x, 0.8f, 0}, Color{0.1f, 0.3f, 0.15f, 1});
   GameObject* mouth = GameObject::Create("Mouth", g->transform());
   mouth->transform()->SetLocalPosition({0, 0.6f, 6.2f});
-  Gun(mouth, "Breath", {0, 0, 0.5f}, kEnemyRocket, 1.2f, 10);
+  Gun(mouth, "Breath", {0, 0, 0.5f}, kEnemyRocket, 0.8f, 4);
   auto* gunner = g->AddComponent<EnemyGunner>();
   gunner->aim = mouth->transform();
   gunner->range = 80;
