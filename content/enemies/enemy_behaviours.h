@@ -115,7 +115,7 @@ class NavMeshBake : public engine::MonoBehaviour {
   FS_OBJECT(NavMeshBake, engine::MonoBehaviour)
   std::string ground = "Ground";
   float agentRadius = 0.6f;
-  float cellSize = 0.7f;
+  float cellSize = 1.0f;
   float delay = 1.5f;
   void Start() override;
   void Bake();
