@@ -1,13 +1,20 @@
 #include "app/runner/runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <thread>
 
+#include "app/demo/demo.h"
 #include "app/runner/app_services.h"
 #include "app/runner/startup.h"
 #include "app/script/interpreter.h"
@@ -53,6 +60,27 @@ std::string SceneNames() {
   std::string s;
   for (const auto& d : engine::SceneRegistry::All()) s += (s.empty() ? "" : ", ") + d.name;
   return s.empty() ? "none" : s;
+}
+
+// FORMSHIFT_COMMIT_LOG=FILE appends one line per store commit, `commit KEY=VALUE...` with
+// every stored value, written straight to the file before the commit is made durable: the
+// crash tests' record of what the game committed. -1 when not asked for or not openable.
+int OpenCommitLog(engine::PrefsStore& store) {
+  const char* path = std::getenv("FORMSHIFT_COMMIT_LOG");
+  if (!path || !*path) return -1;
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    engine::Debug::LogWarning(std::string("The commit log ") + path + " cannot be opened: " + std::strerror(errno));
+    return -1;
+  }
+  store.SetCommitObserver([fd, &store] {
+    std::string line = "commit";
+    for (const auto& [key, value] : store.Values()) line += " " + key + "=" + std::to_string(value);
+    line += "\n";
+    // One write: a kill leaves the line whole or absent.
+    [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());
+  });
+  return fd;
 }
 
 }  // namespace
@@ -111,6 +139,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   engine::PrefsStore store;
   store.Open(dataDir);
   engine::PrefsStore::SetActive(&store);
+  const int commitLog = OpenCommitLog(store);
 
   int code = 0;
   {
@@ -124,12 +153,12 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
 
     // Runs of fixed frames (headless, or a script) count --seconds in frames of --dt; a
     // played window counts real time.
-    const bool realTime = window && o.script.empty();
+    const bool realTime = window && o.script.empty() && !o.demo;
     std::int64_t limit = -1;
     if (o.frames) limit = *o.frames;
     if (o.seconds && !realTime)
       limit = limit < 0 ? FramesFor(*o.seconds, o.dt) : std::min(limit, FramesFor(*o.seconds, o.dt));
-    if (limit < 0 && o.script.empty() && !window) limit = FramesFor(kDefaultHeadlessSeconds, o.dt);
+    if (limit < 0 && o.script.empty() && !o.demo && !window) limit = FramesFor(kDefaultHeadlessSeconds, o.dt);
 
     std::int64_t framesRun = 0;
     auto runFrames = [&](int n) {
@@ -152,6 +181,21 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       host.frameLimitText = "the run's limit of " + std::to_string(limit) + " frames was reached";
       script::Interpreter interpreter(scriptFile, std::move(host));
       code = interpreter.Run();
+    } else if (o.demo) {
+      // Fixed frames; in a window they are paced to the clock so the demo can be watched.
+      const auto began = std::chrono::steady_clock::now();
+      demo::Host host;
+      host.dt = o.dt;
+      host.out = &out;
+      host.err = &err;
+      host.frame = [&] {
+        if (window) {
+          while (!window->shouldAdvance() && !engine::Application::quitRequested()) window->WaitEvents(100);
+          std::this_thread::sleep_until(began + std::chrono::duration<double>(static_cast<double>(framesRun) * o.dt));
+        }
+        return runFrames(1) == script::FrameResult::Ran;
+      };
+      code = demo::Run(std::move(host));
     } else if (realTime) {
       auto last = std::chrono::steady_clock::now();
       const std::int64_t endNs = o.seconds ? engine::Time::ToNs(*o.seconds) : -1;
@@ -175,6 +219,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     engine.SendApplicationQuit();
   }
   store.Flush();
+  store.SetCommitObserver(nullptr);
+  if (commitLog >= 0) ::close(commitLog);
   engine::PrefsStore::SetActive(nullptr);
   engine::LogConfig::CloseFile();
   return code;

@@ -2,10 +2,12 @@
 // career, survival, launcher and armed-car modes, and the shooter level ("TPSMode", 3).
 #pragma once
 
+#include "platform/core/binding.h"
 #include "platform/core/mono_behaviour.h"
 
 namespace engine {
 class Scene;
+class Text;
 }
 
 namespace content {
@@ -18,6 +20,37 @@ class FadeCover : public engine::MonoBehaviour {
 
   void OnEnable() override;
   void Hide();
+};
+
+// On each player form: the form's death (the kit's own, or its hit points running out)
+// fails the level, once per form.
+class FormDeath : public engine::MonoBehaviour {
+  FS_OBJECT(FormDeath, engine::MonoBehaviour)
+  bool reported = false;
+
+  void OnDead();
+};
+
+// On the robot: raises `onHurt` on the frame its kit health has gone down, whatever hurt
+// it (the kit's own damage, or hit points mirrored in from the game's damage).
+class HurtSignal : public engine::MonoBehaviour {
+  FS_OBJECT(HurtSignal, engine::MonoBehaviour)
+  engine::Event onHurt;
+
+  void Update() override;
+
+ private:
+  float last_ = -1;
+};
+
+// In the objective window: what wins the level in the mode being played, under the
+// objective sentence and its progress.
+class ObjectiveHint : public engine::MonoBehaviour {
+  FS_OBJECT(ObjectiveHint, engine::MonoBehaviour)
+  engine::Ref<engine::Text> label;
+
+  void Start() override;
+  static const char* ForMode(int mode);
 };
 
 void BuildGamePlayBackUp(engine::Scene& scene);
