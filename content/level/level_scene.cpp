@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/level/level_parts.h"
+#include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
 #include "enemies/population/create_ai.h"
 #include "frontend/handle_map_icons.h"
@@ -675,6 +676,17 @@ struct Builder {
 
     content::level::BuildEnemies(parts);
     content::level::BuildPlayerAbilities(parts);
+
+    // The shooter of mode 3, whichever part built it: it takes missions at the markers and
+    // its death fails the level.
+    if (GameObject* bot = m.vBotShooter.Get()) {
+      bot->tag = "Player";
+      if (!bot->GetComponent<GetMissionScript>()) bot->AddComponent<GetMissionScript>();
+      auto* kit = bot->GetComponent<kits::shooter::ShooterCharacter>();
+      if (kit && !bot->GetComponent<FormDeath>())
+        kit->onDead.AddPersistentListener(bot->AddComponent<FormDeath>(), "FormDeath.OnDead");
+    }
+    AddLevelDesktopControls(m);
   }
 };
 
