@@ -1,5 +1,6 @@
 #include "content/register_all.h"
 
+#include "content/audio/sound_bank.h"
 #include "content/level/level_scene.h"
 #include "content/droids/droid_templates.h"
 #include "content/placeholder/placeholder_scenes.h"
@@ -14,6 +15,7 @@
 namespace content {
 
 void RegisterAll() {
+  content::audio::RegisterSounds();
   RegisterDroidTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);
