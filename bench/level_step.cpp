@@ -7,6 +7,8 @@
 //   bench_level_step           D = 30, 300, 3000; 3600 frames each
 //   bench_level_step --quick   D = 30, 600 frames (the smoke test)
 //   --part NAME                runs one part alone (for a profiler), no comparison
+//   --droids N                 one droid count alone
+//   --frames N                 frames a run (warm-up included)
 //
 // Exit code 1 when a part's checks disagree with the raw part's.
 #include <btBulletCollisionCommon.h>
@@ -929,16 +931,21 @@ int main(int argc, char** argv) {
 
   bool quick = false;
   const char* only = nullptr;  // one part alone, for profiling
+  int droidsOnly = 0;          // one droid count alone
+  int framesOnly = 0;          // a shorter (or longer) run
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) only = argv[++i];
+    else if (std::strcmp(argv[i], "--droids") == 0 && i + 1 < argc) droidsOnly = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) framesOnly = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: %s [--quick] [--part NAME]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick] [--part NAME] [--droids N] [--frames N]\n", argv[0]);
       return 2;
     }
   }
-  const std::vector<int> counts = quick ? std::vector<int>{30} : std::vector<int>{30, 300, 3000};
-  const int frames = quick ? 600 : 3600;
+  std::vector<int> counts = quick ? std::vector<int>{30} : std::vector<int>{30, 300, 3000};
+  if (droidsOnly > 0) counts = {droidsOnly};
+  const int frames = framesOnly > 0 ? framesOnly : quick ? 600 : 3600;
   constexpr std::size_t kPartCount = sizeof kParts / sizeof kParts[0];
 
   std::printf("level step: %d frames of 1/60 s, physics at 1/50 s; CPU time per simulated second, set-up excluded\n",

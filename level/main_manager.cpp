@@ -270,6 +270,9 @@ void MainManager::InitializeGame() {
       currentState = playerstate::robot;
       ShowAll(robotControls, true);
       moveRobotToSpawn();
+      // Traffic and spawned enemies work around the form that plays; the robot plays
+      // from the start and no form change tells them so before the first one.
+      if (robot) UpdateAIPlayer(robot->transform());
       break;
     case GameMode::RocketLauncher:
       SetText(objetciveText, kShootObjective);
@@ -294,6 +297,7 @@ void MainManager::InitializeGame() {
       PointMinimapAt(robot);
       moveRobotToSpawn();
       ShowAll(robotControls, true);
+      if (robot) UpdateAIPlayer(robot->transform());  // as in survival
       break;
     case GameMode::Shooter:
       SetText(levelNumberText, LevelLabel());

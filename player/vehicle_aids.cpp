@@ -21,6 +21,8 @@ FS_REGISTER(NitroCustom) {
 FS_REGISTER(NitroCustomAirPlane) {
   t.Field("aeroPlane", &NitroCustomAirPlane::aeroPlane);
   t.Field("carKitCamera", &NitroCustomAirPlane::carKitCamera);
+  t.Field("drone", &NitroCustomAirPlane::drone);
+  t.Field("droneBoost", &NitroCustomAirPlane::droneBoost);
   t.Op("onButtonDown", &NitroCustomAirPlane::onButtonDown);
   t.Op("onButtonUp", &NitroCustomAirPlane::onButtonUp);
 }
@@ -102,6 +104,10 @@ void NitroCustomAirPlane::onButtonDown() {
     cam->maxFieldOfView = 120;
   }
   if (auto* plane = aeroPlane.Get()) plane->maxMotorPower = 15000;
+  if (auto* d = drone.Get(); d && droneCruise_ == 0) {
+    droneCruise_ = d->forwardSpeed;
+    d->forwardSpeed = droneCruise_ * droneBoost;
+  }
 }
 
 void NitroCustomAirPlane::onButtonUp() {
@@ -110,6 +116,8 @@ void NitroCustomAirPlane::onButtonUp() {
     cam->maxFieldOfView = 60;
   }
   if (auto* plane = aeroPlane.Get()) plane->maxMotorPower = 5000;
+  if (auto* d = drone.Get(); d && droneCruise_ != 0) d->forwardSpeed = droneCruise_;
+  droneCruise_ = 0;
 }
 
 // ---- brake squeal ------------------------------------------------------------------

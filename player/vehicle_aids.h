@@ -47,9 +47,15 @@ class NitroCustomAirPlane : public engine::MonoBehaviour {
   FS_OBJECT(NitroCustomAirPlane, engine::MonoBehaviour)
   engine::Ref<kits::aeroplane::AeroplaneController> aeroPlane;
   engine::Ref<kits::car::CarCamera> carKitCamera;
+  // Optional: a ship that flies on the drone kit goes this many times faster while boosting.
+  engine::Ref<kits::drone::DroneMovementController> drone;
+  float droneBoost = 2.5f;
 
   void onButtonDown();
   void onButtonUp();
+
+ private:
+  float droneCruise_ = 0;  // the drone's forward speed before the boost; 0 while not boosting
 };
 
 class BrakeSoundHandler : public engine::MonoBehaviour {

@@ -2,16 +2,27 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/core/register.h"
+#include "platform/time/time.h"
 
 FS_REGISTER(AdLoadingOverlay) { t.Field("hideAfter", &AdLoadingOverlay::hideAfter); }
 
 void AdLoadingOverlay::OnEnable() { StartSequence(HideWhenUncovered()); }
 
 engine::Sequence AdLoadingOverlay::HideWhenUncovered() {
-  // Unscaled: the game may be paused under the ad.
+  // Unscaled: the game may be paused under the ad. Once the ad it stands for has covered
+  // the game, the overlay goes the moment the ad is gone; an ad that never comes (a return
+  // with no app-open ad, a show that failed) lets it go after `hideAfter`.
+  bool sawAd = false;
+  float since = engine::Time::unscaledTime;
   for (;;) {
-    co_await engine::WaitRealtime(hideAfter);
-    if (!engine::AdService::IsCovered()) break;
+    co_await engine::NextFrame();
+    const bool covered = engine::AdService::IsCovered();
+    if (covered) {
+      sawAd = true;
+      since = engine::Time::unscaledTime;
+    } else if (sawAd || engine::Time::unscaledTime - since >= hideAfter) {
+      break;
+    }
   }
   gameObject()->SetActive(false);
 }

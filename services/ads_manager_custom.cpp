@@ -386,6 +386,9 @@ void AdsManagerCustom::OnApplicationPause(bool paused) {
   }
   if (!isadInit) {
     if (isMRectActive) HideRectBanner();
+    // The overlay stood for an ad that has now closed; left up, it would swallow the taps
+    // meant for the screen under it.
+    ShowPanel(false);
     return;
   }
   if (isMRectActive) ShowRectBanner();

@@ -1,10 +1,767 @@
-// The player's abilities on top of the level layout's forms.
+// The player's abilities on top of the level layout's forms: the robot's powers, camera and
+// guns, the car's weapon panel and driving aids, the space ship's flight and boost, the six
+// launcher bodies, the shooter robot's firearms, a laser on every form, the street pickups,
+// a practice target, and the keys that work every weapon and power.
+//
+// [SECTION] practice target and mode set-up components
+// [SECTION] control helpers
+// [SECTION] robot
+// [SECTION] car
+// [SECTION] space ship
+// [SECTION] launchers
+// [SECTION] shooter robot
+// [SECTION] pickups
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "content/level/level_parts.h"
+#include "content/robots/robot_kit.h"
+#include "content/scenes/ui_builders.h"
+#include "frontend/main_menu_manager.h"
+#include "frontend/presentation/particle_handler.h"
+#include "frontend/presentation/spinners.h"
+#include "kits/car/car_camera.h"
+#include "kits/car/car_controller.h"
+#include "kits/car/car_input.h"
+#include "kits/drone/drone.h"
+#include "kits/launcher/launcher.h"
+#include "kits/shooter/firearm.h"
+#include "kits/shooter/items.h"
+#include "kits/shooter/shooter_builder.h"
+#include "kits/shooter/third_person_camera.h"
+#include "kits/tank/tank.h"
+#include "kits/touch/touch_controls.h"
+#include "level/main_manager.h"
+#include "level/progress/progress.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/particles/particle_system.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/camera_lock_handler.h"
+#include "player/damage_manager.h"
+#include "player/powers_handler.h"
+#include "player/robot_firearms.h"
+#include "player/vehicle_aids.h"
+#include "player/weapon_selection.h"
+#include "player/weapons.h"
 
 namespace content::level {
 
-// The layout already gives every form its body and health; weapons and powers beyond the
-// launcher's rocket button come with the abilities that use them.
-void BuildPlayerAbilities(LevelParts&) {}
+// ---- [SECTION] practice target and mode set-up components -------------------------------
+
+// A practice target in the spawn square: a post with enemy hit points, so every weapon has
+// something to hurt before the first droid arrives. A destroyed post comes back after a while.
+class PracticeTarget : public engine::MonoBehaviour {
+  FS_OBJECT(PracticeTarget, engine::MonoBehaviour)
+  int hitPoints = 3000;
+  float respawnSeconds = 10;
+  engine::Ref<engine::GameObject> post;
+
+  void Awake() override { Spawn(); }
+  void Update() override {
+    if (!post && !pending_) {
+      pending_ = true;
+      Invoke("Spawn", respawnSeconds, [this] { Spawn(); });
+    }
+  }
+  void Spawn() {
+    pending_ = false;
+    if (post) return;
+    engine::GameObject* g = engine::GameObject::Create("Post", transform());
+    g->tag = "Enemy";
+    // Tall enough for the guns of every form, the raised rocket racks included.
+    g->transform()->SetLocalPosition(engine::Vector3(0, 5, 0));
+    g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(3, 10, 3));
+    robots::BoxPart("Dummy", g, engine::Vector3(0, 0, 0), engine::Vector3(2.6f, 10, 2.6f), {0.85f, 0.2f, 0.2f, 1});
+    for (int i = 0; i < 4; ++i)
+      robots::BoxPart("Stripe", g, engine::Vector3(0, -3.5f + 2.5f * i, 0), engine::Vector3(2.65f, 0.4f, 2.65f), {1, 1, 1, 1});
+    auto* hp = g->AddComponent<DamageManager>();
+    hp->isEnemy = true;
+    hp->HP = hitPoints;
+    post = g;
+  }
+  // Stands the target `distance` ahead of the player's current form, facing it.
+  void PlaceAhead(float distance) {
+    MainManager* mm = MainManager::Instance.Get();
+    engine::GameObject* form = mm ? CurrentForm(*mm) : nullptr;
+    if (!form) {
+      engine::Debug::LogError("PracticeTarget.PlaceAhead: no player form is shown");
+      return;
+    }
+    engine::Vector3 fwd = form->transform()->forward();
+    fwd.y = 0;
+    if (fwd.sqrMagnitude() < 1e-6f) fwd = engine::Vector3::forward;
+    engine::Vector3 at = form->transform()->position() + fwd.normalized() * distance;
+    at.y = 0;
+    transform()->SetPosition(at);
+  }
+
+  static engine::GameObject* CurrentForm(MainManager& mm) {
+    for (const MainManager::ObjRef* r : {&mm.Robot, &mm.Car, &mm.SpaceJet, &mm.vBotShooter})
+      if (engine::GameObject* g = r->Get(); g && g->activeInHierarchy()) return g;
+    for (const auto* list : {&mm.MissileLauncherObj, &mm.SeaMissileLauncher})
+      for (const auto& r : *list)
+        if (engine::GameObject* g = r.Get(); g && g->activeInHierarchy()) return g;
+    return nullptr;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+FS_REGISTER(PracticeTarget) {
+  t.Field("hitPoints", &PracticeTarget::hitPoints);
+  t.Field("respawnSeconds", &PracticeTarget::respawnSeconds);
+  t.Field("post", &PracticeTarget::post);
+  t.Op("Spawn", &PracticeTarget::Spawn);
+  t.Op("PlaceAhead", &PracticeTarget::PlaceAhead);
+}
+
+// What the modes that start on another body need once the level controller has set up:
+// the armed car's controls and weapon panel, and the shooter robot in place of the robot.
+class AbilityModeSetup : public engine::MonoBehaviour {
+  FS_OBJECT(AbilityModeSetup, engine::MonoBehaviour)
+  engine::Ref<engine::GameObject> shooterRig;  // the shooter robot's follow camera
+
+  void Start() override { StartSequence(AfterLevelStart()); }
+
+ private:
+  engine::Sequence AfterLevelStart() {
+    co_await engine::NextFrame();
+    MainManager* mm = MainManager::Instance.Get();
+    if (!mm) co_return;
+    if (MainMenuManager::modeIndex == static_cast<int>(GameMode::ArmedCar)) {
+      mm->EnableCarCanvas();
+      if (engine::GameObject* panel = mm->carWeaponSelection.Get()) panel->SetActive(true);
+    } else if (MainMenuManager::modeIndex == static_cast<int>(GameMode::Shooter)) {
+      engine::GameObject* bot = mm->vBotShooter.Get();
+      engine::GameObject* robot = mm->Robot.Get();
+      if (!bot) co_return;
+      if (robot) {
+        bot->transform()->SetPositionAndRotation(robot->transform()->position(), robot->transform()->rotation());
+        robot->SetActive(false);
+      }
+      bot->SetActive(true);
+      if (engine::GameObject* cam = mm->tpsCamera.Get()) cam->SetActive(false);
+      if (engine::GameObject* rig = shooterRig.Get()) rig->SetActive(true);
+      mm->ChangeAiTarget(bot->transform(), true);
+    }
+  }
+};
+
+FS_REGISTER(AbilityModeSetup) { t.Field("shooterRig", &AbilityModeSetup::shooterRig); }
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Value;
+using engine::Vector2;
+using engine::Vector3;
+using namespace content::build;
+using robots::kRobots;
+
+// ---- [SECTION] control helpers ---------------------------------------------------------
+
+constexpr Vector2 kSmall{130, 56};
+
+struct Controls {
+  GameObject* keys = nullptr;  // carries one KeyToButton per key and control
+
+  void Key(engine::KeyCode k, GameObject* control) {
+    auto* map = keys->AddComponent<robots::KeyToButton>();
+    map->key = k;
+    map->button = control;
+  }
+};
+
+// A fill that groups controls; plain layout objects become stretched UI first.
+GameObject* Group(const std::string& name, GameObject* parent, bool shown = true) {
+  GameObject* g = MakeFill(name, parent);
+  g->SetActive(shown);
+  return g;
+}
+void AsFill(GameObject* g) { engine::RectTransform::Of(g)->Stretch(); }
+
+GameObject* Push(GameObject* parent, const std::string& name, Vector2 at, const std::string& label,
+                 engine::Object* target, const std::string& op, std::vector<Value> args = {}, Color c = kButton) {
+  engine::Button* b = MakeButton(name, parent, at, kSmall, label, c);
+  Bind(b, target, op, std::move(args));
+  return b->gameObject();
+}
+
+// A control held down: `down` runs on the press, `up` on the release (and when hidden).
+GameObject* Hold(GameObject* parent, const std::string& name, Vector2 at, const std::string& label,
+                 engine::Object* target, const std::string& down, std::vector<Value> downArgs, const std::string& up,
+                 std::vector<Value> upArgs, Color c = kNo) {
+  GameObject* g = MakeButton(name, parent, at, kSmall, label, c)->gameObject();
+  auto* hold = g->AddComponent<kits::touch::TouchButton>();
+  hold->buttonName = "Ability" + name;  // a name of its own: "Fire" would also fire the kit's rifle
+  hold->onDown.AddPersistentListener(target, down, std::move(downArgs));
+  hold->onUp.AddPersistentListener(target, up, std::move(upArgs));
+  return g;
+}
+
+GameObject* HoldGuns(GameObject* parent, const std::string& name, Vector2 at, const std::string& label,
+                     std::vector<kits::launcher::WeaponController*> guns) {
+  GameObject* g = MakeButton(name, parent, at, kSmall, label, kNo)->gameObject();
+  auto* fire = g->AddComponent<robots::HoldFire>();
+  for (auto* g : guns) fire->guns.emplace_back(g);
+  auto* hold = g->AddComponent<kits::touch::TouchButton>();
+  hold->buttonName = "Ability" + name;
+  hold->onDown.AddPersistentListener(fire, "HoldFire.Press");
+  hold->onUp.AddPersistentListener(fire, "HoldFire.Release");
+  return g;
+}
+
+GameObject* LaserButton(GameObject* parent, Vector2 at, LaserScript* laser) {
+  return Hold(parent, "Laser", at, "LASER", laser, "LaserScript.fire", {}, "LaserScript.NoFire", {}, kGold);
+}
+
+LaserScript* AddLaser(GameObject* form, float height) {
+  auto* laser = form->AddComponent<LaserScript>();
+  laser->laser = robots::LaserBeam(form, height);
+  laser->effect = robots::LaserHitTemplate();
+  return laser;
+}
+
+std::shared_ptr<engine::AudioClip> Quiet(const std::string& name, float seconds) {
+  return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
+}
+
+engine::ParticleSystem* Glow(const std::string& name, GameObject* parent, Vector3 pos, Color c, float rate) {
+  GameObject* g = GameObject::Create(name, parent->transform());
+  g->transform()->SetLocalPosition(pos);
+  auto* ps = g->AddComponent<engine::ParticleSystem>();
+  ps->main.startLifetime = 0.6f;
+  ps->main.startSpeed = 2;
+  ps->main.startSize = 0.3f;
+  ps->main.startColor = c;
+  ps->emission.rateOverTime = rate;
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+  ps->shape.radius = 0.6f;
+  return ps;
+}
+
+// ---- [SECTION] robot -------------------------------------------------------------------
+
+// The robot's five powers: each trigger plays a move whose events land the impact, lift the
+// fade and, for the kick, return from the close camera.
+std::shared_ptr<engine::AnimatorController> PowerMoves() {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->AddParameter("popup", engine::AnimatorParameterType::Trigger);
+  c->AddParameter("Victory", engine::AnimatorParameterType::Int);
+  c->AddParameter("Wave", engine::AnimatorParameterType::Trigger);
+  auto& base = c->baseLayer();
+  base.AddState("Idle");
+  static const char* const kTriggers[] = {"SuperPower", "SuperPower2", "SuperPower3", "SuperPower4", "SuperPower5"};
+  for (int i = 0; i < 5; ++i) {
+    c->AddParameter(kTriggers[i], engine::AnimatorParameterType::Trigger);
+    const std::string name = i == 0 ? "SuperKick" : "SuperPower" + std::to_string(i + 1);
+    auto clip = std::make_shared<engine::AnimationClip>(name, 1.4f, false);
+    clip->AddTrack("RobotPart0", engine::TrackProperty::LocalRotation,
+                   {{0, Vector3(0, 0, 0)}, {0.5f, Vector3(-20, 0, 0)}, {0.7f, Vector3(15, 0, 0)}, {1.2f, Vector3(0, 0, 0)}});
+    clip->AddEvent(0.7f, i == 0 ? "PowersHandler.SuperKickCollider" : "PowersHandler.OtherSuperPower");
+    clip->AddEvent(1.2f, "PowersHandler.OnCompleteSuperKick");
+    if (i == 0) clip->AddEvent(1.3f, "PowersHandler.DisableCamera");
+    base.AddState(name, clip).AddTransition("Idle").ExitTime(1);
+    base.AddAnyStateTransition(name).If(kTriggers[i]).canTransitionToSelf = false;
+  }
+  return c;
+}
+
+void BuildRobot(MainManager& m, Controls& keys) {
+  GameObject* robot = m.Robot.Get();
+  if (!robot) return;
+  if (auto* anim = robot->GetComponent<engine::Animator>()) anim->SetController(PowerMoves());
+  auto* powers = robot->GetComponent<PowersHandler>();
+  if (!powers) powers = robot->AddComponent<PowersHandler>();
+  powers->isRobot = true;
+  auto* voice = robot->AddComponent<engine::AudioSource>();
+  voice->playOnAwake = false;
+  const Color charge[] = {{1, 0.6f, 0.1f, 1}, {0.3f, 0.7f, 1, 1}, {0.9f, 0.2f, 0.9f, 1}, {0.2f, 1, 0.4f, 1},
+                          {1, 1, 0.3f, 1}};
+  powers->RobotPowerParticles.clear();
+  for (int i = 0; i < 5; ++i) {
+    engine::ParticleSystem* ps = Glow("PowerCharge" + std::to_string(i), robot, Vector3(0, 1.2f, 0), charge[i], 60);
+    ps->gameObject()->SetActive(false);
+    powers->RobotPowerParticles.emplace_back(ps->gameObject());
+    powers->powerSounds.push_back(Quiet("power" + std::to_string(i), 1));
+    powers->superKickParticles.push_back(robots::ImpactTemplate());
+  }
+
+  // Shoulder mini guns that a pickup mounts; their button is the mini-gun indicator.
+  GameObject* mount = GameObject::Create("MiniGunMount", robot->transform());
+  mount->SetActive(false);
+  const robots::GunSpec mini{robots::BulletTemplate(), 12, 10, 0, 1.5f};
+  powers->playerMiniGunRight = robots::Gun("MiniGunRight", mount, Vector3(0.6f, 1.7f, 0.3f), mini)->gameObject();
+  powers->playerMiniGunLeft = robots::Gun("MiniGunLeft", mount, Vector3(-0.6f, 1.7f, 0.3f), mini)->gameObject();
+  powers->miniGun = mount;
+
+  // Arm cannons: the robot's own weapon.
+  const robots::GunSpec arm{robots::BulletTemplate(), 6, 25, 0, 1};
+  auto* armR = robots::Gun("ArmCannonRight", robot, Vector3(0.55f, 1.2f, 0.4f), arm);
+  auto* armL = robots::Gun("ArmCannonLeft", robot, Vector3(-0.55f, 1.2f, 0.4f), arm);
+  LaserScript* laser = AddLaser(robot, 2);
+
+  if (engine::GameObject* cam = m.tpsCamera.Get())
+    robot->AddComponent<CameraLockHandler>()->gameCamera = cam->GetComponent<kits::shooter::ThirdPersonCamera>();
+
+  // The robot canvas: powers in the first control group, weapons in the second.
+  if (m.robotControls.size() < 2) {
+    engine::Debug::LogError("BuildPlayerAbilities: the robot canvas has no control groups");
+    return;
+  }
+  GameObject* powerPanel = m.robotControls[0].Get();
+  GameObject* weaponPanel = m.robotControls[1].Get();
+  AsFill(powerPanel);
+  AsFill(weaponPanel);
+  static const char* const kTriggers[] = {"SuperPower", "SuperPower2", "SuperPower3", "SuperPower4", "SuperPower5"};
+  static const engine::KeyCode kDigits[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
+                                            engine::KeyCode::Alpha4, engine::KeyCode::Alpha5};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* b = Push(powerPanel, "Power" + std::to_string(i + 1), {0.08f + 0.11f * i, 0.1f},
+                         "POWER " + std::to_string(i + 1), &m, "MainManager.UseSuperPower",
+                         {Value::String(kTriggers[i])}, kGold);
+    keys.Key(kDigits[i], b);
+  }
+  keys.Key(engine::KeyCode::F, HoldGuns(weaponPanel, "Fire", {0.78f, 0.12f}, "FIRE", {armR, armL}));
+  keys.Key(engine::KeyCode::U, LaserButton(weaponPanel, {0.66f, 0.12f}, laser));
+  GameObject* bar = Group("MiniGunBar", weaponPanel, false);
+  keys.Key(engine::KeyCode::G, Hold(bar, "MiniGun", {0.78f, 0.24f}, "MINIGUN", powers, "PowersHandler.launchWeapon",
+                                    {Value::Bool(true)}, "PowersHandler.launchWeapon", {Value::Bool(false)}));
+  powers->gunBar = bar;
+}
+
+// ---- [SECTION] car ---------------------------------------------------------------------
+
+void BuildCar(MainManager& m, Controls& keys) {
+  GameObject* car = m.Car.Get();
+  GameObject* canvas = m.carCanvas.Get();
+  if (!car || !canvas) return;
+  LaserScript* laser = AddLaser(car, 1.5f);
+  keys.Key(engine::KeyCode::U, LaserButton(canvas, {0.9f, 0.42f}, laser));
+
+  // Drive-over pickups and the car's own mini gun.
+  auto* powers = car->AddComponent<PowersHandler>();
+  GameObject* mount = GameObject::Create("MiniGunMount", car->transform());
+  mount->SetActive(false);
+  const robots::GunSpec mini{robots::BulletTemplate(), 12, 10, 0, 1.5f};
+  powers->playerMiniGunRight = robots::Gun("MiniGunRight", mount, Vector3(0.5f, 1.6f, 0.5f), mini)->gameObject();
+  powers->playerMiniGunLeft = robots::Gun("MiniGunLeft", mount, Vector3(-0.5f, 1.6f, 0.5f), mini)->gameObject();
+  powers->miniGun = mount;
+  GameObject* bar = Group("MiniGunBar", canvas, false);
+  keys.Key(engine::KeyCode::G, Hold(bar, "MiniGun", {0.9f, 0.54f}, "MINIGUN", powers, "PowersHandler.launchWeapon",
+                                    {Value::Bool(true)}, "PowersHandler.launchWeapon", {Value::Bool(false)}));
+  powers->gunBar = bar;
+
+  // The weapon panel: guns, missiles and a missile gun, each a mount on the car and its
+  // fire button, cycled with next and previous.
+  GameObject* panel = m.carWeaponSelection.Get();
+  if (!panel) return;
+  AsFill(panel);
+  auto* selection = panel->AddComponent<WeaponSelection>();
+  const robots::GunSpec gun{robots::BulletTemplate(), 10, 20, 0, 1};
+  const robots::GunSpec missile{robots::RocketTemplate(), 1.5f, -1, 0, 0.5f};
+  const robots::GunSpec missileGun{robots::RocketTemplate(), 4, 60, 70, 2};
+  struct Group3 {
+    const char* name;
+    const char* label;
+    robots::GunSpec spec;
+    float x, y;
+    WeaponSelection::ObjList* list;
+  } groups[] = {{"Guns", "GUNS", gun, 0.45f, 1.0f, &selection->guns},
+                {"Missiles", "MISSILES", missile, 0.7f, 1.1f, &selection->missiles},
+                {"MissileGun", "MISSILE GUN", missileGun, 0.0f, 1.55f, &selection->missileGun}};
+  for (int i = 0; i < 3; ++i) {
+    const Group3& g = groups[i];
+    GameObject* mountObj = GameObject::Create(std::string("Car") + g.name, car->transform());
+    std::vector<kits::launcher::WeaponController*> wcs;
+    if (g.x == 0) {
+      wcs.push_back(robots::Gun(std::string(g.name) + "Barrel", mountObj, Vector3(0, g.y, 0.2f), g.spec));
+    } else {
+      wcs.push_back(robots::Gun(std::string(g.name) + "Right", mountObj, Vector3(g.x, g.y, 0.9f), g.spec));
+      wcs.push_back(robots::Gun(std::string(g.name) + "Left", mountObj, Vector3(-g.x, g.y, 0.9f), g.spec));
+    }
+    GameObject* fire = HoldGuns(panel, std::string("Fire") + g.name, {0.78f, 0.3f}, "FIRE", wcs);
+    keys.Key(engine::KeyCode::F, fire);
+    // The panel shows the chosen group when it is first shown.
+    mountObj->SetActive(false);
+    fire->SetActive(false);
+    g.list->emplace_back(mountObj);
+    g.list->emplace_back(fire);
+    selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.78f, 0.42f}, {200, 40}, g.label,
+                                               24, kGold)->gameObject());
+  }
+  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.86f, 0.54f}, ">", selection, "WeaponSelection.NextWeapon"));
+  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.7f, 0.54f}, "<", selection, "WeaponSelection.PreviousWeapon"));
+  // Shown with the car's canvas: every showing moves on to the next group.
+  panel->SetActive(true);
+
+  // Pedals, nitro and brake squeal.
+  auto* carCam = m.carCamera ? m.carCamera->GetComponent<kits::car::CarCamera>() : nullptr;
+  GameObject* gasObj = MakeButton("Gas", canvas, {0.6f, 0.12f}, kSmall, "GAS", kYes)->gameObject();
+  auto* gas = gasObj->AddComponent<kits::car::CarPedal>();
+  gas->kind = kits::car::PedalKind::Gas;
+  GameObject* squeal = GameObject::Create("BrakeSound", canvas->transform());
+  auto* squealSource = squeal->AddComponent<engine::AudioSource>();
+  squealSource->playOnAwake = false;
+  squealSource->loop = true;
+  squealSource->clip = Quiet("squeal", 1);
+  auto* brakes = squeal->AddComponent<BrakeSoundHandler>();
+  canvas->AddComponent<DisableBrakeSound>()->brakeSound = squealSource;
+  const struct {
+    const char* name;
+    kits::car::PedalKind kind;
+    const char* op;
+    float x;
+  } pedals[] = {{"Brake", kits::car::PedalKind::Brake, "BrakeSoundHandler.onBrakeDown", 0.1f},
+                {"Reverse", kits::car::PedalKind::Reverse, "BrakeSoundHandler.onRerversButtonDown", 0.22f}};
+  for (const auto& p : pedals) {
+    GameObject* g = Hold(canvas, p.name, {p.x, 0.12f}, p.name == std::string("Brake") ? "BRAKE" : "REVERSE", brakes,
+                         p.op, {}, "BrakeSoundHandler.onBrakeUp", {}, kButton);
+    g->AddComponent<kits::car::CarPedal>()->kind = p.kind;
+  }
+  GameObject* nitroObj = MakeButton("Nitro", canvas, {0.48f, 0.12f}, kSmall, "NITRO", kGold)->gameObject();
+  auto* nitro = nitroObj->AddComponent<NitroCustom>();
+  nitro->gas = gas;
+  nitro->carKitCamera = carCam;
+  for (float x : {0.35f, -0.35f}) {
+    engine::ParticleSystem* flame = Glow("NitroFlame", car, Vector3(x, 0.5f, -2.3f), {0.3f, 0.6f, 1, 1}, 120);
+    flame->gameObject()->SetActive(false);
+    nitro->nitrousParticles.emplace_back(flame->gameObject());
+  }
+  auto* nitroHold = nitroObj->AddComponent<kits::touch::TouchButton>();
+  nitroHold->buttonName = "Nitro";
+  nitroHold->onDown.AddPersistentListener(nitro, "NitroCustom.onButtonDown");
+  nitroHold->onUp.AddPersistentListener(nitro, "NitroCustom.onButtonUp");
+  keys.Key(engine::KeyCode::N, nitroObj);
+
+  // Turbine rims on the flanks turn all the time.
+  for (float x : {0.95f, -0.95f}) {
+    GameObject* rim = GameObject::Create("TurbineRim", car->transform());
+    rim->transform()->SetLocalPosition(Vector3(x, 0.9f, -1.2f));
+    robots::CylinderPart("Rim", rim, Vector3(0, 0, 0), 0.3f, 0.08f, {0.8f, 0.8f, 0.85f, 1}, false)
+        ->transform()->SetLocalEulerAngles(Vector3(0, 0, 90));
+    robots::BoxPart("Spoke", rim, Vector3(0, 0, 0), Vector3(0.1f, 0.55f, 0.08f), {0.2f, 0.2f, 0.2f, 1});
+    rim->AddComponent<wheelRotation>();
+  }
+}
+
+// ---- [SECTION] space ship --------------------------------------------------------------
+
+void BuildSpaceShip(MainManager& m, Controls& keys) {
+  GameObject* ship = m.SpaceJet.Get();
+  GameObject* canvas = m.SpaceShipCanvas.Get();
+  if (!ship || !canvas) return;
+  // It flies on the drone kit, steered from the sticks through the drone bridge.
+  auto* rb = ship->AddComponent<engine::Rigidbody>();
+  rb->SetMass(2);
+  rb->SetUseGravity(false);
+  rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationX | engine::RigidbodyConstraints::FreezeRotationZ);
+  ship->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2, 0.8f, 4));
+  kits::drone::DroneSettings flight = kits::drone::DefaultDroneSettings();
+  flight.forwardSpeed = 25;
+  flight.sidewaysSpeed = 15;
+  flight.climbSpeed = 10;
+  auto* drone = ship->AddComponent<kits::drone::DroneMovementController>();
+  drone->Apply(flight);
+  if (m.JetMeshRenderer) drone->body = m.JetMeshRenderer->transform();
+  ship->AddComponent<CustomControllerDrone>();
+  for (float x : {0.6f, -0.6f})
+    Glow("Thruster", ship, Vector3(x, 0, -2.1f), {0.4f, 0.7f, 1, 1}, 40);
+
+  const robots::GunSpec cannon{robots::BulletTemplate(), 8, 30, 150, 1};
+  auto* gunR = robots::Gun("WingGunRight", ship, Vector3(0.8f, -0.25f, 1.2f), cannon);
+  auto* gunL = robots::Gun("WingGunLeft", ship, Vector3(-0.8f, -0.25f, 1.2f), cannon);
+  keys.Key(engine::KeyCode::F, HoldGuns(canvas, "Fire", {0.78f, 0.12f}, "FIRE", {gunR, gunL}));
+  keys.Key(engine::KeyCode::U, LaserButton(canvas, {0.66f, 0.12f}, AddLaser(ship, 0)));
+
+  GameObject* boostObj = MakeButton("Boost", canvas, {0.54f, 0.12f}, kSmall, "BOOST", kGold)->gameObject();
+  auto* boost = boostObj->AddComponent<NitroCustomAirPlane>();
+  boost->carKitCamera = m.carCamera ? m.carCamera->GetComponent<kits::car::CarCamera>() : nullptr;
+  boost->drone = drone;
+  auto* hold = boostObj->AddComponent<kits::touch::TouchButton>();
+  hold->buttonName = "Boost";
+  hold->onDown.AddPersistentListener(boost, "NitroCustomAirPlane.onButtonDown");
+  hold->onUp.AddPersistentListener(boost, "NitroCustomAirPlane.onButtonUp");
+  keys.Key(engine::KeyCode::N, boostObj);
+
+  // Flight sticks: move, climb and dive.
+  kits::touch::CreateJoystick(canvas->transform(), "FlightStick", engine::Rect{40, 40, 220, 220});
+  for (const auto& [name, axis, y] : {std::tuple{"Climb", "T", 0.36f}, std::tuple{"Dive", "Space", 0.24f}}) {
+    GameObject* b = MakeButton(name, canvas, {0.08f, y + 0.3f}, kSmall, name == std::string("Climb") ? "UP" : "DOWN")->gameObject();
+    auto* tb = b->AddComponent<kits::touch::TouchButton>();
+    tb->buttonName.clear();
+    tb->axisName = axis;
+  }
+}
+
+// ---- [SECTION] launchers ---------------------------------------------------------------
+
+void BuildLaunchers(MainManager& m, Controls& keys) {
+  GameObject* landCanvas = m.MissileLauncherCanvas.Get();
+  GameObject* seaCanvas = m.SeaMissileCanvas.Get();
+  GameObject* landPanels = landCanvas ? Group("RobotPanels", landCanvas) : nullptr;
+  GameObject* seaPanels = seaCanvas ? Group("RobotPanels", seaCanvas) : nullptr;
+  if (landPanels) landPanels->AddComponent<robots::SelectedRobotPanel>();
+  if (seaPanels) seaPanels->AddComponent<robots::SelectedRobotPanel>();
+  // The rocket buttons the layout gave both canvases.
+  for (GameObject* c : {landCanvas, seaCanvas})
+    if (c)
+      if (engine::Transform* fire = c->transform()->Find("Fire")) keys.Key(engine::KeyCode::Space, fire->gameObject());
+
+  for (int r = 0; r < kRobots; ++r) {
+    const std::string n = std::to_string(r);
+    if (r < static_cast<int>(m.MissileLauncherObj.size()) && m.MissileLauncherObj[r]) {
+      GameObject* launcher = m.MissileLauncherObj[r].Get();
+      robots::LauncherBody body = robots::BuildLauncherBody(launcher, r, false);
+      if (landPanels) {
+        GameObject* p = Group("Robot" + n, landPanels, false);
+        auto* powers = launcher->GetComponent<PowersHandler>();
+        keys.Key(engine::KeyCode::G, Hold(p, "MiniGun", {0.9f, 0.6f}, "MINIGUN", &m, "MainManager.launchMissileWeapon",
+                                          {Value::Bool(true)}, "MainManager.launchMissileWeapon", {Value::Bool(false)}));
+        keys.Key(engine::KeyCode::F,
+                 Push(p, "SuperMissile", {0.9f, 0.72f}, "SUPER", powers, "PowersHandler.ShootSuperMissile", {}, kNo));
+        keys.Key(engine::KeyCode::U, LaserButton(p, {0.78f, 0.6f}, launcher->GetComponent<LaserScript>()));
+        switch (r) {
+          case 1:
+            keys.Key(engine::KeyCode::H, Push(p, "Roar", {0.78f, 0.72f}, "ROAR", powers, "PowersHandler.DinoSuperPower", {}, kGold));
+            if (body.fireBreath)
+              keys.Key(engine::KeyCode::J, Hold(p, "Breath", {0.66f, 0.6f}, "FIRE BREATH", body.fireBreath->GetComponent<FireBreath>(),
+                                                "FireBreath.Activate", {Value::Bool(true)}, "FireBreath.Activate",
+                                                {Value::Bool(false)}));
+            break;
+          case 2:
+            keys.Key(engine::KeyCode::H, Push(p, "Charge", {0.78f, 0.72f}, "CHARGE", powers, "PowersHandler.HorseSuperPower", {}, kGold));
+            break;
+          case 3: {
+            auto* mech = launcher->GetComponent<MechShooting>();
+            keys.Key(engine::KeyCode::H, Push(p, "MechGuns", {0.78f, 0.72f}, "GUNS", mech, "MechShooting.miniGunFire", {}, kNo));
+            keys.Key(engine::KeyCode::J, Push(p, "MechRockets", {0.66f, 0.72f}, "ROCKETS", mech, "MechShooting.rocketLaunch", {}, kNo));
+            break;
+          }
+          case 4: {
+            auto* gun = launcher->GetComponent<kits::tank::TankGun>();
+            keys.Key(engine::KeyCode::H, Push(p, "Cannon", {0.78f, 0.72f}, "CANNON", gun, "TankGun.Fire", {}, kNo));
+            if (body.tankCamera)
+              keys.Key(engine::KeyCode::J, Push(p, "Sight", {0.66f, 0.72f}, "SIGHT",
+                                                body.tankCamera->GetComponent<kits::tank::TankCamera>(),
+                                                "TankCamera.ToggleView", {}, kButton));
+            for (int i = 0; i < 2; ++i) {
+              engine::Image* fill = MakeImage("Loading" + std::to_string(i), p, {0.72f, 0.82f + 0.04f * i}, {220, 16}, kYes);
+              fill->SetFillAmount(0);
+              powers->tankFiller.emplace_back(fill);
+            }
+            break;
+          }
+          case 5:
+            if (body.particleGun)
+              keys.Key(engine::KeyCode::H, Hold(p, "Particles", {0.78f, 0.72f}, "PARTICLES",
+                                                body.particleGun->GetComponent<engine::ParticleSystem>(),
+                                                "ParticleSystem.Play", {}, "ParticleSystem.Stop", {}, kGold));
+            break;
+          default: break;
+        }
+      }
+    }
+    if (r < static_cast<int>(m.SeaMissileLauncher.size()) && m.SeaMissileLauncher[r]) {
+      GameObject* sea = m.SeaMissileLauncher[r].Get();
+      robots::BuildLauncherBody(sea, r, true);
+      if (seaPanels) {
+        GameObject* p = Group("Robot" + n, seaPanels, false);
+        auto* powers = sea->GetComponent<PowersHandler>();
+        keys.Key(engine::KeyCode::G, Hold(p, "MiniGun", {0.9f, 0.6f}, "MINIGUN", powers, "PowersHandler.launchWeapon",
+                                          {Value::Bool(true)}, "PowersHandler.launchWeapon", {Value::Bool(false)}));
+        keys.Key(engine::KeyCode::F,
+                 Push(p, "SuperMissile", {0.9f, 0.72f}, "SUPER", powers, "PowersHandler.ShootSuperMissile", {}, kNo));
+        keys.Key(engine::KeyCode::U, LaserButton(p, {0.78f, 0.6f}, sea->GetComponent<LaserScript>()));
+      }
+    }
+  }
+}
+
+// ---- [SECTION] shooter robot -----------------------------------------------------------
+
+// The shooter robot's firearms: the kit's rifle, a pistol and a shotgun. Their hits also
+// hurt hit points, as every other weapon of the player's does.
+const engine::Template* FirearmTemplate(const char* name, float damage, float rate, int clip, Vector3 size) {
+  return engine::Templates::Register(std::string("content.") + name, [=] {
+    GameObject* gun = GameObject::Create(name);
+    robots::BoxPart("Body", gun, Vector3(0, 0, 0), size, {0.2f, 0.2f, 0.22f, 1});
+    GameObject* muzzle = GameObject::Create("Muzzle", gun->transform());
+    muzzle->transform()->SetLocalPosition(Vector3(0, 0.03f, size.z * 0.5f + 0.02f));
+    auto* f = gun->AddComponent<kits::shooter::Firearm>();
+    f->muzzle = muzzle->transform();
+    f->damage = damage;
+    f->fireRate = rate;
+    f->clipSize = clip;
+    f->ammo = clip;
+    return gun;
+  });
+}
+
+void HurtHitPoints(kits::shooter::Firearm* f) {
+  if (f->onHit.runtimeCount() > 0) return;  // already hooked
+  f->onHit.AddListener([](GameObject* g, float damage) {
+    if (!g) return;
+    if (auto* dm = g->GetComponentInParent<DamageManager>(); dm && !dm->isPlayer)
+      dm->ApplyDamage(DamagePack(static_cast<int>(damage), nullptr));
+  });
+}
+
+void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
+  // The layout's stand-in gives way to a walking shooter of the kit.
+  if (GameObject* old = m.vBotShooter.Get()) old->SetActive(false);
+  GameObject* bot = kits::shooter::CreateShooterCharacter("ShooterRobot", Vector3(0, 0.1f, 0));
+  bot->SetActive(false);
+  bot->tag = "Player";
+  m.vBotShooter = bot;
+  auto* items = bot->GetComponent<kits::shooter::ItemManager>();
+  const kits::shooter::ItemDefinition pistol{2, "Pistol", kits::shooter::ItemType::Firearm, 1,
+                                             FirearmTemplate("Pistol", 35, 4, 12, Vector3(0.07f, 0.12f, 0.3f))};
+  const kits::shooter::ItemDefinition shotgun{3, "Shotgun", kits::shooter::ItemType::Firearm, 1,
+                                              FirearmTemplate("Shotgun", 80, 1.5f, 6, Vector3(0.1f, 0.14f, 0.9f))};
+  items->AddDefinition(pistol);
+  items->AddDefinition(shotgun);
+  items->onEquipItem.AddListener([bot = engine::Ref<GameObject>(bot)](int, int) {
+    if (GameObject* b = bot.Get())
+      for (auto* f : b->GetComponentsInChildren<kits::shooter::Firearm>(true)) HurtHitPoints(f);
+  });
+  auto* equip = bot->AddComponent<EquipWeapon>();
+  AddLaser(bot, 2);
+  auto* rig = kits::shooter::CreateThirdPersonCamera("ShooterRig", bot);
+  rig->gameObject()->SetActive(false);
+  setupObj->GetComponent<AbilityModeSetup>()->shooterRig = rig->gameObject();
+  bot->AddComponent<CameraLockHandler>()->gameCamera = rig;
+
+  if (m.shooterControls.size() < 2) {
+    engine::Debug::LogError("BuildPlayerAbilities: the shooter canvas has no control groups");
+    return;
+  }
+  GameObject* selectorPanel = m.shooterControls[0].Get();
+  GameObject* firePanel = m.shooterControls[1].Get();
+  AsFill(selectorPanel);
+  AsFill(firePanel);
+  auto* selector = selectorPanel->AddComponent<WeaponSelectorTPS>();
+  selector->weaponID = {kits::shooter::kRifleId, pistol.id, shotgun.id};
+  selector->equipWeapon = equip;
+  for (const char* label : {"RIFLE", "PISTOL", "SHOTGUN"})
+    selector->gunImage.emplace_back(
+        MakeLabel(std::string("Icon") + label, selectorPanel, {0.78f, 0.42f}, {200, 40}, label, 24, kGold)->gameObject());
+  keys.Key(engine::KeyCode::X, Push(selectorPanel, "Next", {0.86f, 0.54f}, ">", selector, "WeaponSelectorTPS.NextWeapon"));
+  keys.Key(engine::KeyCode::Z,
+           Push(selectorPanel, "Previous", {0.7f, 0.54f}, "<", selector, "WeaponSelectorTPS.PreviousWeapon"));
+  auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
+  keys.Key(engine::KeyCode::F, Push(firePanel, "Fire", {0.78f, 0.12f}, "FIRE", shooter, "ShooterManager.Shoot", {}, kNo));
+  GameObject* reloadObj = MakeButton("Reload", firePanel, {0.9f, 0.12f}, kSmall, "RELOAD")->gameObject();
+  auto* reload = reloadObj->AddComponent<ReloadCustom>();
+  Bind(reloadObj->GetComponent<engine::Button>(), reload, "ReloadCustom.ReloadWeaponCustom");
+  keys.Key(engine::KeyCode::R, reloadObj);
+}
+
+// ---- [SECTION] pickups -----------------------------------------------------------------
+
+GameObject* Pickup(const std::string& name, const char* tag, Vector3 at, float size) {
+  GameObject* g = GameObject::Create(name);
+  g->tag = tag;
+  g->transform()->SetPosition(at);
+  auto* trigger = g->AddComponent<engine::BoxCollider>();
+  trigger->SetSize(Vector3(size, size, size));
+  trigger->SetIsTrigger(true);
+  return g;
+}
+
+void Collectible(GameObject* g, bool diamond, float respawn) {
+  auto* splash = g->AddComponent<particleHandler>();
+  splash->isCoins = !diamond;
+  splash->isDiamond = diamond;
+  splash->coinSplashPrefab = robots::SplashTemplate(diamond);
+  splash->time_ = respawn;
+  g->AddComponent<Rotate>();
+}
+
+void BuildPickups(LevelParts& parts) {
+  GameObject* root = GameObject::Create("Pickups");
+  // Streets run between the blocks: along x = ±pitch/2 and z = ±pitch/2 (and the outer ones).
+  const float street = kBlockPitch * 0.5f;
+  int n = 0;
+  for (float x : {-street, street})
+    for (int i = -7; i <= 7; ++i) {
+      if (i == 0) continue;
+      GameObject* coin = Pickup("Coin" + std::to_string(n++), "Coin", Vector3(x, 1, 10.0f * i), 1.2f);
+      coin->transform()->SetParent(root->transform(), true);
+      robots::CylinderPart("Face", coin, Vector3(0, 0, 0), 0.45f, 0.1f, {1, 0.82f, 0.15f, 1});
+      Collectible(coin, false, 15);
+    }
+  const Vector3 crossings[] = {{street, 1, street}, {-street, 1, -street}, {street, 1, -street}, {-street, 1, street}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* gem = Pickup("Diamond" + std::to_string(i), "Diamond", crossings[i], 1.4f);
+    gem->transform()->SetParent(root->transform(), true);
+    robots::SpherePart("Gem", gem, Vector3(0, 0, 0), 0.5f, {0.45f, 0.85f, 1, 1})
+        ->transform()->SetLocalScale(Vector3(0.8f, 1.3f, 0.8f));
+    Collectible(gem, true, 30);
+  }
+  if (!parts.shooterLevel) {
+    // Ramps across the streets: a car driving over pays every time.
+    const Vector3 rampAt[] = {{street, 0, 45}, {-street, 0, -45}, {0, 0, street + 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+      GameObject* ramp = GameObject::Create("Ramp" + std::to_string(i), root->transform());
+      ramp->transform()->SetPosition(rampAt[i]);
+      if (i == 2) ramp->transform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+      robots::BoxPart("Slope", ramp, Vector3(0, 0.3f, 0), Vector3(8, 0.6f, 4), {0.9f, 0.6f, 0.1f, 1});
+      ramp->AddComponent<engine::BoxCollider>()->SetSize(Vector3(8, 0.6f, 4));
+      GameObject* sensor = Pickup("RampSensor", "Ramps", Vector3(0, 0, 0), 1);
+      sensor->transform()->SetParent(ramp->transform(), false);
+      sensor->transform()->SetLocalPosition(Vector3(0, 1.2f, 0));
+      sensor->GetComponent<engine::BoxCollider>()->SetSize(Vector3(8, 1.6f, 4));
+    }
+  }
+  const Vector3 gunAt[] = {{street, 1.2f, -15}, {-street, 1.2f, 15}};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* box = Pickup("MiniGunPickup" + std::to_string(i), "MiniGunParticle", gunAt[i], 1.6f);
+    box->transform()->SetParent(root->transform(), true);
+    robots::BoxPart("Crate", box, Vector3(0, 0, 0), Vector3(1, 0.6f, 1), {0.3f, 0.35f, 0.3f, 1});
+    robots::CylinderPart("Barrel", box, Vector3(0, 0.4f, 0), 0.12f, 1.2f, {0.15f, 0.15f, 0.17f, 1});
+    Glow("Sparkle", box, Vector3(0, 0, 0), {1, 0.9f, 0.4f, 1}, 20);
+    // No splash of its own; it only comes back after a while.
+    box->AddComponent<particleHandler>()->time_ = 30;
+    box->AddComponent<Rotate>();
+  }
+}
+
+}  // namespace
+
+void BuildPlayerAbilities(LevelParts& parts) {
+  MainManager& m = parts.m;
+  GameObject* setup = GameObject::Create("PlayerAbilities");
+  setup->AddComponent<AbilityModeSetup>();
+  Controls keys{GameObject::Create("AbilityKeys", setup->transform())};
+  BuildRobot(m, keys);
+  BuildCar(m, keys);
+  BuildSpaceShip(m, keys);
+  BuildLaunchers(m, keys);
+  BuildShooterRobot(m, keys, setup);
+  BuildPickups(parts);
+  GameObject* target = GameObject::Create("PracticeTarget");
+  target->transform()->SetPosition(Vector3(0, 0, 14));
+  target->AddComponent<PracticeTarget>();
+}
 
 }  // namespace content::level

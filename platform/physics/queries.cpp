@@ -160,6 +160,23 @@ bool LayerIn(int mask, const ColliderRec* c) {
   return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(mask) >> layer) & 1u);
 }
 
+// Whether a broadphase proxy may hold a collider the query wants, decided before the
+// narrow phase so that a masked-out shape costs no shape test. The layers are read from
+// the objects (they may have changed since the last step); a body passes when any of its
+// parts does, and its hits are filtered part by part afterwards.
+bool ProxyWanted(const btBroadphaseProxy* p, int mask, bool triggers) {
+  const int g = p->m_collisionFilterGroup;
+  if (g & kGroupEmpty) return false;
+  if (!triggers && (g & kGroupTrigger)) return false;
+  if (static_cast<std::uint32_t>(mask) == ~0u) return true;
+  const auto* t = static_cast<const Tag*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+  if (!t) return false;  // nothing to report it as
+  if (t->kind == Tag::kCollider) return LayerIn(mask, static_cast<const ColliderRec*>(t));
+  for (const ColliderRec* c : static_cast<const BodyRec*>(t)->parts)
+    if (LayerIn(mask, c)) return true;
+  return false;
+}
+
 // [callbacks] ----------------------------------------------------------------------
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
@@ -170,11 +187,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
   int part = -1, triangle = -1;
 
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    const int g = p->m_collisionFilterGroup;
-    if (g & kGroupEmpty) return false;
-    return triggers || !(g & kGroupTrigger);
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return ProxyWanted(p, mask, triggers); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const int pt = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -199,11 +212,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
   bool triggers = true;
   std::vector<QueryHit>* hits = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    const int g = p->m_collisionFilterGroup;
-    if (g & kGroupEmpty) return false;
-    return triggers || !(g & kGroupTrigger);
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return ProxyWanted(p, mask, triggers); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const int pt = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -229,11 +238,7 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
   int part = -1, triangle = -1;
 
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    const int g = p->m_collisionFilterGroup;
-    if (g & kGroupEmpty) return false;
-    return triggers || !(g & kGroupTrigger);
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return ProxyWanted(p, mask, triggers); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     // Overlapping at the start: not a hit of the sweep.
     if (r.m_hitFraction <= 0) return m_closestHitFraction;

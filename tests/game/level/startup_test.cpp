@@ -68,6 +68,35 @@ TEST_P(SpawnModes, MoveTheRobotToASpawnPointKeepingItsHeading) {
   }
 }
 
+// Which form the traffic and the spawned enemies work around from the first frame; in
+// rocket-launcher play the launcher takes over when its animation ends.
+struct ReferenceCase {
+  GameMode mode;
+  const char* form;  // the object the traffic kit's reference point sits on
+};
+class TrafficReference : public LevelTest, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(TrafficReference, IsTheFormThatPlaysFromTheStart) {
+  kits::traffic::TrafficSystem::SetReference(nullptr);
+  Start(GetParam().mode);
+  engine::Transform* ref = kits::traffic::TrafficSystem::reference();
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->gameObject()->name, GetParam().form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TrafficReference,
+                         ::testing::Values(ReferenceCase{GameMode::Career, "Robot"},
+                                           ReferenceCase{GameMode::Survival, "Robot"},
+                                           ReferenceCase{GameMode::Shooter, "VBotShooter"},
+                                           ReferenceCase{GameMode::ArmedCar, "Car"}));
+
+TEST_F(Startup, RocketLauncherTrafficFollowsTheLauncherOnceItIsShown) {
+  kits::traffic::TrafficSystem::SetReference(nullptr);
+  LevelRig& r = Start(GameMode::RocketLauncher, 0, 2);
+  mm().ShowMissileLauncherFromRobot();  // the end of the opening animation
+  EXPECT_EQ(kits::traffic::TrafficSystem::reference(), r.launchers[2]->transform());
+}
+
 INSTANTIATE_TEST_SUITE_P(CareerAndSurvival, SpawnModes, ::testing::Values(GameMode::Career, GameMode::Survival));
 
 TEST_F(Startup, RocketLauncherBeginsAsTheLauncherAtTheRobotsStartPose) {

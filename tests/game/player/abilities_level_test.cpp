@@ -1,0 +1,257 @@
+// The abilities as the level scenes wire them: the robots' launcher bodies (rack, reload
+// animation, mini guns), the ship's boost on the drone kit, the keys that work the on-screen
+// controls, the practice target, and every weapon and power control of the real level bound.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/register_all.h"
+#include "content/robots/robot_kit.h"
+#include "frontend/main_menu_manager.h"
+#include "kits/drone/drone.h"
+#include "kits/launcher/launcher.h"
+#include "kits/touch/touch_controls.h"
+#include "level/main_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scenes/scene.h"
+#include "platform/ui/button.h"
+#include "player/damage_manager.h"
+#include "player/powers_handler.h"
+#include "player/rocket_fire_script.h"
+#include "player/vehicle_aids.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr double kFrame = 1.0 / 60;
+
+class Abilities : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::PrefsStore::SetActive(&store); }
+  void TearDown() override {
+    MainMenuManager::modeIndex = 0;
+    engine::PrefsStore::SetActive(nullptr);
+  }
+  void Run(double seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) e.Frame(kFrame);
+  }
+  static int Mounted(const RocketFireScript& r) {
+    int n = 0;
+    for (const auto& g : r.Rockets) n += g && g->activeSelf();
+    return n;
+  }
+
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+};
+
+// ---- launcher bodies -------------------------------------------------------------------
+
+// Every design's rack: the first press raises it, each later press fires one rocket, the
+// last one plays the reload, whose events mount every rocket again in order.
+TEST_F(Abilities, EveryLauncherBodyFiresItsRocketsAndReloadsThem) {
+  for (int r = 0; r < content::robots::kRobots; ++r) {
+    for (bool sea : {false, true}) {
+      SCOPED_TRACE("robot " + std::to_string(r) + (sea ? " sea" : " land"));
+      GameObject* launcher = GameObject::Create("Launcher" + std::to_string(r));
+      const content::robots::LauncherBody body = content::robots::BuildLauncherBody(launcher, r, sea);
+      auto* rockets = launcher->GetComponent<RocketFireScript>();
+      ASSERT_NE(rockets, nullptr);
+      const int n = content::robots::Design(r).rockets;
+      ASSERT_EQ(static_cast<int>(rockets->Rockets.size()), n);
+      ASSERT_NE(body.rig, nullptr);
+      e.Frame(kFrame);
+
+      rockets->FireMissile();  // raises
+      EXPECT_EQ(rockets->MissileCount, 0);
+      Run(0.6);
+      EXPECT_TRUE(body.rig->GetCurrentAnimatorStateInfo(0).IsName("MissileLaunchAnimation"));
+      for (int i = 0; i < n; ++i) {
+        rockets->FireMissile();
+        e.Frame(kFrame);
+      }
+      EXPECT_EQ(rockets->MissileCount, 0);
+      EXPECT_EQ(Mounted(*rockets), 0);
+      Run(0.5 + 0.4 * n + 0.3);  // the reload
+      EXPECT_EQ(Mounted(*rockets), n);
+      EXPECT_EQ(launcher->GetComponentInChildren<RocketReload>()->MissileCount, 0);
+      EXPECT_TRUE(body.rig->GetCurrentAnimatorStateInfo(0).IsName("MissileLaunchAnimation"));
+
+      // The power controller's two mini guns fire while the button is held.
+      auto* powers = launcher->GetComponent<PowersHandler>();
+      ASSERT_NE(powers, nullptr);
+      auto* right = powers->playerMiniGunRight->GetComponent<kits::launcher::WeaponController>();
+      const int before = right->current()->shotsFired();
+      powers->launchWeapon(true);
+      Run(0.5);
+      powers->launchWeapon(false);
+      const int during = right->current()->shotsFired() - before;
+      EXPECT_GE(during, 5);  // 12 a second, spaced by the fire rate
+      EXPECT_LE(during, 7);
+      Run(0.5);
+      EXPECT_EQ(right->current()->shotsFired() - before, during);
+      engine::Destroy(launcher);
+      e.Frame(kFrame);
+    }
+  }
+}
+
+// ---- space ship boost ------------------------------------------------------------------
+
+TEST_F(Abilities, ShipBoostSpeedsTheDroneUpUntilReleasedWithoutCompounding) {
+  GameObject* ship = GameObject::Create("Ship");
+  auto* drone = ship->AddComponent<kits::drone::DroneMovementController>();
+  drone->forwardSpeed = 20;
+  auto* boost = ship->AddComponent<NitroCustomAirPlane>();
+  boost->drone = drone;
+  boost->onButtonDown();
+  EXPECT_FLOAT_EQ(drone->forwardSpeed, 50);
+  boost->onButtonDown();  // a second press while held changes nothing more
+  EXPECT_FLOAT_EQ(drone->forwardSpeed, 50);
+  boost->onButtonUp();
+  EXPECT_FLOAT_EQ(drone->forwardSpeed, 20);
+  boost->onButtonUp();
+  EXPECT_FLOAT_EQ(drone->forwardSpeed, 20);
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+class Counter : public engine::MonoBehaviour {
+  FS_OBJECT(Counter, engine::MonoBehaviour)
+  int presses = 0, downs = 0, ups = 0;
+  void Press() { ++presses; }
+  void Down() { ++downs; }
+  void Up() { ++ups; }
+};
+FS_REGISTER(Counter) {
+  t.Op("Press", &Counter::Press);
+  t.Op("Down", &Counter::Down);
+  t.Op("Up", &Counter::Up);
+}
+
+TEST_F(Abilities, KeysWorkTheirControlsOnlyWhileShown) {
+  GameObject* host = GameObject::Create("Host");
+  auto* counter = host->AddComponent<Counter>();
+  GameObject* push = GameObject::Create("Push");
+  push->AddComponent<engine::Button>()->onClick.AddPersistentListener(counter, "Counter.Press");
+  GameObject* hold = GameObject::Create("Hold");
+  auto* tb = hold->AddComponent<kits::touch::TouchButton>();
+  tb->buttonName = "HoldTest";
+  tb->onDown.AddPersistentListener(counter, "Counter.Down");
+  tb->onUp.AddPersistentListener(counter, "Counter.Up");
+  GameObject* keys = GameObject::Create("Keys");
+  for (auto [k, b] : {std::pair{engine::KeyCode::F, push}, std::pair{engine::KeyCode::G, hold}}) {
+    auto* map = keys->AddComponent<content::robots::KeyToButton>();
+    map->key = k;
+    map->button = b;
+  }
+  e.Frame(kFrame);
+
+  auto* input = engine::Input::System();
+  input->QueueKey(engine::KeyCode::F, true);
+  e.Frame(kFrame);
+  input->QueueKey(engine::KeyCode::F, false);
+  e.Frame(kFrame);
+  EXPECT_EQ(counter->presses, 1);
+
+  push->SetActive(false);
+  input->QueueKey(engine::KeyCode::F, true);
+  e.Frame(kFrame);
+  input->QueueKey(engine::KeyCode::F, false);
+  e.Frame(kFrame);
+  EXPECT_EQ(counter->presses, 1);  // hidden: the key does nothing
+
+  input->QueueKey(engine::KeyCode::G, true);
+  e.Frame(kFrame);
+  EXPECT_TRUE(tb->isPressed());
+  EXPECT_EQ(counter->downs, 1);
+  for (int i = 0; i < 5; ++i) e.Frame(kFrame);
+  EXPECT_EQ(counter->downs, 1);  // held, not repeated
+  input->QueueKey(engine::KeyCode::G, false);
+  e.Frame(kFrame);
+  EXPECT_FALSE(tb->isPressed());
+  EXPECT_EQ(counter->ups, 1);
+
+  // Hiding the control while the key is held lets go of it.
+  input->QueueKey(engine::KeyCode::G, true);
+  e.Frame(kFrame);
+  EXPECT_EQ(counter->downs, 2);
+  hold->SetActive(false);
+  e.Frame(kFrame);
+  EXPECT_FALSE(tb->isPressed());
+  EXPECT_EQ(counter->ups, 2);
+}
+
+// ---- the real level --------------------------------------------------------------------
+
+class LevelAbilities : public Abilities {
+ protected:
+  void Load(const char* scene) {
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow(scene));
+    engine::LogConfig::SetStderr(true);
+    for (const std::string& err : e.bindingErrors()) ADD_FAILURE() << err;
+  }
+};
+
+// Every control on the forms' canvases does something: push buttons call through their
+// click, hold buttons through their press and release, flight buttons feed their axis.
+TEST_F(LevelAbilities, EveryWeaponAndPowerControlIsBound) {
+  for (const char* scene : {"GamePlayBackUp", "TPSMode"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    MainManager* mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+    int controls = 0;
+    for (const auto* c : {&mm->robotCanvas, &mm->carCanvas, &mm->SpaceShipCanvas, &mm->MissileLauncherCanvas,
+                          &mm->SeaMissileCanvas}) {
+      GameObject* canvas = c->Get();
+      ASSERT_NE(canvas, nullptr);
+      for (auto* b : canvas->GetComponentsInChildren<engine::Button>(true)) {
+        auto* hold = b->GetComponent<kits::touch::TouchButton>();
+        const bool pedal = b->gameObject()->name == "Gas";  // read by the car kit itself
+        if (pedal) continue;
+        ++controls;
+        // A flight button feeds its axis instead.
+        const bool held = hold && (hold->onDown.persistentCount() > 0 || !hold->axisName.empty());
+        EXPECT_TRUE(b->onClick.persistentCount() > 0 || held)
+            << b->gameObject()->Path();
+      }
+    }
+    // Five powers, the robot's three weapons, the car's three groups, the ship's guns,
+    // boost and laser, and per robot at least three launcher and three sea controls.
+    EXPECT_GE(controls, 5 + 3 + 3 + 3 + 6 * 6);
+  }
+}
+
+TEST_F(LevelAbilities, PracticeTargetComesBackAfterItIsDestroyed) {
+  Load("GamePlayBackUp");
+  e.Frame(kFrame);
+  GameObject* target = nullptr;
+  for (GameObject* g : e.activeScene().GetRootGameObjects())
+    if (g->name == "PracticeTarget") target = g;
+  ASSERT_NE(target, nullptr);
+  auto* post = target->GetComponentInChildren<DamageManager>();
+  ASSERT_NE(post, nullptr);
+  EXPECT_TRUE(post->isEnemy);
+  post->ApplyDamage(post->HP);
+  e.Frame(kFrame);
+  e.Frame(kFrame);
+  EXPECT_EQ(target->GetComponentInChildren<DamageManager>(), nullptr);
+  Run(10.5);
+  auto* again = target->GetComponentInChildren<DamageManager>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->HP, 3000);
+}
+
+}  // namespace
