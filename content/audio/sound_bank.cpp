@@ -1,6 +1,7 @@
 #include "content/audio/sound_bank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -530,6 +531,23 @@ const std::vector<Entry>& Entries() {
     add("roar", Kind::Effect, 0.8f, "dragon or dino roar", [] { return Roar(95, 2.2f, 51); });
     add("neigh", Kind::Effect, 0.7f, "the horse body's cry", [] { return Roar(260, 1.2f, 52); });
     add("step", Kind::Effect, 0.55f, "robot footstep", [] { return Step(61); });
+    add("hoof", Kind::Effect, 0.5f, "a hoof on the road", [] {
+      Buffer b = Step(64);
+      b.resize(static_cast<std::size_t>(Frames(0.18f)));
+      FadeEnds(b);
+      return b;
+    });
+    add("hooves", Kind::Loop, 0.45f, "a gallop, four hooves a stride", [] {
+      const int length = Frames(1.0f);
+      Buffer out(static_cast<std::size_t>(length), 0.0f);
+      Buffer hit = Step(65);
+      hit.resize(static_cast<std::size_t>(Frames(0.15f)));
+      FadeEnds(hit);
+      for (int stride = 0; stride < 2; ++stride)
+        for (float at : {0.0f, 0.09f, 0.2f, 0.28f})
+          AddAt(out, hit, Frames(0.5f * static_cast<float>(stride) + at), 1, true);
+      return out;
+    });
     add("transform", Kind::Effect, 0.6f, "form change servos and clunk", Servo);
     add("nitro", Kind::Effect, 0.6f, "nitro burst", [] { return Whoosh(1.0f, 800, 6000, 71); });
     add("boost", Kind::Effect, 0.55f, "space ship boost", [] { return Whoosh(0.8f, 400, 4000, 72); });
@@ -620,9 +638,16 @@ void RegisterSounds() {
   for (const Entry& e : Entries()) engine::AudioClips::Register(Make(e));
 }
 
-std::shared_ptr<engine::AudioClip> Clip(std::string_view name) {
+std::shared_ptr<engine::AudioClip> Find(std::string_view name) {
   RegisterSounds();  // a scene built before start-up registration still gets its sounds
   if (auto c = engine::AudioClips::Find(name)) return c;
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return engine::AudioClips::Find(lower);
+}
+
+std::shared_ptr<engine::AudioClip> Clip(std::string_view name) {
+  if (auto c = Find(name)) return c;
   engine::Debug::LogError("audio: no clip named \"" + std::string(name) + "\"");
   return nullptr;
 }

@@ -34,6 +34,10 @@ void RegisterSounds();
 // null, with a log line naming it, when there is none.
 std::shared_ptr<engine::AudioClip> Clip(std::string_view name);
 
+// The same without the log line, for callers that have a fallback; also finds "Roar" as
+// "roar" (scene objects are often named in capitals after their sound).
+std::shared_ptr<engine::AudioClip> Find(std::string_view name);
+
 // Makes one catalogue clip afresh (tests and tools); null for a name not in the catalogue.
 std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name);
 
