@@ -21,7 +21,9 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 #include <recastnavigation/RecastAlloc.h>
+#include <execinfo.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,25 +33,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/runner/startup.h"
+#include "content/droids/droid_templates.h"
+#include "content/register_all.h"
+#include "enemies/droids/ai.h"
+#include "enemies/droids/health.h"
+#include "enemies/droids/weapons.h"
+#include "kits/car/car_controller.h"
+#include "level/main_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/mono_behaviour.h"
 #include "platform/core/register.h"
+#include "platform/core/template.h"
 #include "platform/core/transform.h"
+#include "platform/math/random.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/presentation.h"
+#include "platform/scenes/scene.h"
 #include "platform/time/time.h"
+#include "player/damage_manager.h"
 
 // ---- heap counting ------------------------------------------------------------------
 // Every allocation of the process is counted: operator new, and the allocators Bullet,
@@ -57,9 +77,31 @@
 
 namespace {
 std::atomic<long> g_allocs{0};
+// FORMSHIFT_BENCH_TRACE_ALLOCS=N prints where the first N allocations of measured,
+// spawn-free frames come from (to find them; the figures are then meaningless). The stacks
+// of a frame are kept until the frame is known to have spawned nothing.
+constexpr int kTraceDepth = 24;
+constexpr int kTraceKept = 64;
+int g_traceLeft = 0;
+bool g_tracing = false;
+int g_traceCount = 0;
+void* g_traceStacks[kTraceKept][kTraceDepth];
+int g_traceDepths[kTraceKept];
 void* CountedMalloc(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_tracing && g_traceCount < kTraceKept) {
+    g_tracing = false;  // backtrace may allocate once
+    g_traceDepths[g_traceCount] = backtrace(g_traceStacks[g_traceCount], kTraceDepth);
+    ++g_traceCount;
+    g_tracing = true;
+  }
   return std::malloc(n ? n : 1);
+}
+void PrintTraces() {
+  for (int i = 0; i < g_traceCount && g_traceLeft > 0; ++i, --g_traceLeft) {
+    std::fprintf(stderr, "-- allocation\n");
+    backtrace_symbols_fd(g_traceStacks[i], g_traceDepths[i], 2);
+  }
 }
 void* BtAlloc(std::size_t n) { return CountedMalloc(n); }
 void BtFree(void* p) { std::free(p); }
@@ -80,6 +122,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+// Set by a part's frame when it fired a pooled shot: such a frame spawned, though no object
+// was made.
+bool g_spawnedThisFrame = false;
 
 // ---- the workload's fixed rules -----------------------------------------------------
 
@@ -218,9 +264,12 @@ struct Result {
   Checks checks;
   double cpuSeconds = 0;  // frames only, set-up excluded
   std::vector<double> frameMs;
-  long allocsAfterWarmup = 0;
-  long measuredFrames = 0;
+  long allocsAfterWarmup = 0;  // in frames that spawned nothing
+  long measuredFrames = 0;     // after warm-up, spawn frames excluded
+  long spawnFrames = 0;        // after warm-up: frames whose count of live objects changed
+  long spawnAllocs = 0;
   long peakRssKb = 0;
+  std::string note;  // what the part adds to its line
 };
 
 double ProcessCpu() {
@@ -246,18 +295,37 @@ long PeakRssKb() {
 // Kept out of line so that a profiler can collect the frames alone (--toggle-collect).
 template <class F> [[gnu::noinline]] void TimeFrames(int frames, Result& r, F&& frame) {
   r.frameMs.reserve(static_cast<std::size_t>(frames));
-  long allocsAtWarmup = g_allocs.load();
   const double cpu0 = ProcessCpu();
   for (int f = 0; f < frames; ++f) {
-    if (f == kWarmupFrames) allocsAtWarmup = g_allocs.load();
+    const long a0 = g_allocs.load(std::memory_order_relaxed);
+    const std::size_t live0 = engine::ObjectTable::LiveCount();
+    g_spawnedThisFrame = false;
     const auto t0 = std::chrono::steady_clock::now();
+    g_tracing = g_traceLeft > 0 && f >= kWarmupFrames;
     frame();
     const auto t1 = std::chrono::steady_clock::now();
     r.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    g_tracing = false;
+    const int traced = g_traceCount;
+    g_traceCount = 0;
+    if (f < kWarmupFrames) continue;
+    // A frame that made or destroyed objects, or fired a pooled shot, spawned something; the
+    // rest must not allocate.
+    const long allocs = g_allocs.load(std::memory_order_relaxed) - a0;
+    if (g_spawnedThisFrame || engine::ObjectTable::LiveCount() != live0) {
+      ++r.spawnFrames;
+      r.spawnAllocs += allocs;
+    } else {
+      ++r.measuredFrames;
+      r.allocsAfterWarmup += allocs;
+      if (traced > 0) {
+        g_traceCount = traced;
+        PrintTraces();
+        g_traceCount = 0;
+      }
+    }
   }
   r.cpuSeconds = ProcessCpu() - cpu0;
-  r.allocsAfterWarmup = g_allocs.load() - allocsAtWarmup;
-  r.measuredFrames = std::max(0, frames - kWarmupFrames);
 }
 
 // ---- the navigation mesh of the ground (raw) -----------------------------------------
@@ -885,16 +953,187 @@ Result RunPlatform(int droids, int frames) {
   return res;
 }
 
+// ---- game: the real level, headless ---------------------------------------------------
+// The level scene built as the game builds it (start-up objects, then the scene), the
+// player in its car driving a loop, the level's own traffic, pedestrians and enemies, and
+// D wheeled droids from the game's templates, awake and attacking for the whole run.
+
+namespace bb = Varnel::Brawlbots;
+
+constexpr int kGameSettleFrames = 150;  // the level's start and the form change to the car
+
+// Keeps the player and the droids alive, so the run measures the same fight throughout.
+void KeepAlive(MainManager* mm, GameObject* car) {
+  mm->carHealth = 1e9f;
+  if (auto* hp = car->GetComponent<DamageManager>()) hp->HP = 1 << 30;
+}
+
+Result RunGame(int droids, int frames) {
+  Result res;
+  LogConfig::SetStderr(false);
+  [[maybe_unused]] static const bool registered = (content::RegisterAll(), true);
+  Application::isHeadless = true;
+  {
+    Engine e;
+    Random::Global().InitState(12345);
+    AttachPresentation(e, false);
+    app::BuildStartupObjects();
+    if (!e.LoadSceneNow("GamePlayBackUp")) {
+      res.note = "GamePlayBackUp did not load";
+      return res;
+    }
+    MainManager* mm = MainManager::Instance.Get();
+    if (!mm || !mm->Car) {
+      res.note = "no level manager or car";
+      return res;
+    }
+    for (int i = 0; i < 30; ++i) e.Frame(kFrameDt);
+    mm->TransformToCar();
+    GameObject* car = mm->Car.Get();
+    for (int i = 0; i < kGameSettleFrames; ++i) {
+      KeepAlive(mm, car);
+      e.Frame(kFrameDt);
+    }
+    // The loop: steady throttle and a constant turn.
+    auto* driver = car->GetComponent<kits::car::CarController>();
+    driver->throttleInput = 0.6f;
+    driver->steerInput = 0.2f;
+
+    // Droids spread over a square round the loop that grows with their number.
+    Random rng(12345);
+    const Vector3 c = car->transform()->position();
+    const float half = 40 + std::sqrt(static_cast<float>(droids)) * 12;
+    const Template* wheeled = Templates::Find(content::kWheeledDroid);
+    std::vector<bb::AI*> brains;
+    std::vector<bb::ProjectileWeaponAI*> weapons;
+    for (int i = 0; wheeled && i < droids; ++i) {
+      const Vector3 at{c.x + rng.Range(-half, half), 0.45f, c.z + rng.Range(-half, half)};
+      GameObject* d = Instantiate(wheeled, at, Quaternion::Euler(0, rng.Range(0.0f, 360.0f), 0));
+      // Awake for the whole run: no proximity switch, no deaths.
+      if (Transform* a = d->transform()->Find("Activator")) DestroyImmediate(a->gameObject());
+      if (auto* h = d->GetComponent<bb::DroidHealth>()) h->invincible = true;
+      if (auto* ai = d->GetComponentInChildren<bb::AI>(true)) brains.push_back(ai);
+      if (auto* w = d->GetComponent<bb::ProjectileWeaponAI>()) weapons.push_back(w);
+    }
+    for (bb::AI* ai : brains) {
+      ai->OnSpotted();
+      if (ai->animator) ai->animator->Play(bb::AI::kActiveState);
+    }
+    std::vector<float> lastFire(weapons.size());
+    long shots = 0, attacking = 0;
+    const Vector3 start = car->transform()->position();
+    float farthest = 0;
+    auto frame = [&] {
+      KeepAlive(mm, car);
+      e.Frame(kFrameDt);
+      // A droid that lost the player for 3 s goes home: spotted again at once, so the count
+      // of attacking droids stays what the run says.
+      for (bb::AI* ai : brains)
+        if (!ai->IsAttacking()) ai->OnSpotted();
+      for (std::size_t i = 0; i < weapons.size(); ++i)
+        if (weapons[i]->_lastFireTime != lastFire[i]) {
+          ++shots;
+          lastFire[i] = weapons[i]->_lastFireTime;
+          g_spawnedThisFrame = true;
+        }
+      farthest = std::max(farthest, Vector3::Distance(start, car->transform()->position()));
+    };
+    for (int i = 0; i < 2 * 60; ++i) frame();  // warm-up: every droid chasing
+    shots = 0;
+    ResetPeakRss();
+    TimeFrames(frames, res, frame);
+    res.peakRssKb = PeakRssKb();
+    for (bb::AI* ai : brains) attacking += ai->IsAttacking();
+    const Vector3 pp = car->transform()->position();
+    res.checks.player[0] = pp.x;
+    res.checks.player[1] = pp.y;
+    res.checks.player[2] = pp.z;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "droids %zu, attacking %ld, shots %ld, loop %.0f m across, %zu live objects%s%s",
+                  brains.size(), attacking, shots, farthest, ObjectTable::LiveCount(),
+                  mm->failedPanel && mm->failedPanel->activeInHierarchy() ? ", FAILED panel shown" : "",
+                  mm->CompletedPanel && mm->CompletedPanel->activeInHierarchy() ? ", COMPLETED panel shown" : "");
+    res.note = buf;
+  }
+  return res;
+}
+
+// ---- start-up: process start to the first menu frame, menu to level ready -------------
+
+std::chrono::steady_clock::time_point g_mainStart;
+double g_preMainMs = -1;  // exec to main, in the kernel's clock ticks (10 ms)
+
+// How long the process ran before main: its start time against the boot clock.
+double PreMainMs() {
+  std::ifstream f("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Fields after the command: state is field 3; starttime is field 22.
+  const char* p = stat.c_str() + close + 2;
+  for (int field = 3; field < 22 && *p; ++field) p = std::strchr(p, ' ') ? std::strchr(p, ' ') + 1 : "";
+  const double startTicks = std::strtod(p, nullptr);
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  const double nowMs = boot.tv_sec * 1e3 + boot.tv_nsec * 1e-6;
+  return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The runner's start, headless: content, the preferences store, the engine, the start-up
+// objects, the splash's first frame, then the menu (the splash's wait skipped) and its
+// first frame; then the level loaded from the menu and its first frame.
+void RunStartup() {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  LogConfig::SetStderr(false);
+  [[maybe_unused]] static const bool registered = (content::RegisterAll(), true);
+  Application::isHeadless = true;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / ("formshift-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir, ec);
+  double toMenu = 0, toLevel = 0;
+  long levelObjects = 0;
+  {
+    PrefsStore store;
+    store.Open(dir);
+    PrefsStore::SetActive(&store);
+    {
+      Engine e;
+      AttachPresentation(e, false);
+      app::BuildStartupObjects();
+      e.LoadSceneNow("Splash");
+      e.Frame(kFrameDt);
+      e.LoadSceneNow("MAINMENU");
+      e.Frame(kFrameDt);
+      const Clock::time_point menu = Clock::now();
+      toMenu = ms(g_mainStart, menu);
+      const std::size_t before = ObjectTable::LiveCount();
+      if (!e.LoadSceneNow("GamePlayBackUp")) std::printf("start-up: the level did not load\n");
+      e.Frame(kFrameDt);
+      toLevel = ms(menu, Clock::now());
+      levelObjects = static_cast<long>(ObjectTable::LiveCount()) - static_cast<long>(before);
+    }
+    PrefsStore::SetActive(nullptr);
+  }
+  std::filesystem::remove_all(dir, ec);
+  std::printf("start-up (%u cores): process start to the first menu frame %.1f ms (%.0f ms of it before main, "
+              "10 ms ticks), menu to level ready %.1f ms (%+ld objects)\n",
+              std::thread::hardware_concurrency(), toMenu + std::max(0.0, g_preMainMs), std::max(0.0, g_preMainMs),
+              toLevel, levelObjects);
+}
+
 // ---- the report ---------------------------------------------------------------------
 
 // The parts, raw first: every other part is compared with it.
 struct Part {
   const char* name;
   Result (*run)(int droids, int frames);
+  bool compared;  // does the workload's work, checked against raw
 };
 constexpr Part kParts[] = {
-    {"raw", &RunRaw},
-    {"platform", &RunPlatform},
+    {"raw", &RunRaw, true},
+    {"platform", &RunPlatform, true},
+    {"game", &RunGame, false},
 };
 
 double Percentile(std::vector<double> v, double q) {
@@ -925,6 +1164,9 @@ std::string Disagreement(const Checks& raw, const Checks& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_mainStart = std::chrono::steady_clock::now();
+  g_preMainMs = PreMainMs();
+  if (const char* t = std::getenv("FORMSHIFT_BENCH_TRACE_ALLOCS")) g_traceLeft = std::atoi(t);
   btAlignedAllocSetCustom(&BtAlloc, &BtFree);
   dtAllocSetCustom(&DtAlloc, &DtFree);
   rcAllocSetCustom(&RcAlloc, &RcFree);
@@ -948,6 +1190,8 @@ int main(int argc, char** argv) {
   const int frames = framesOnly > 0 ? framesOnly : quick ? 600 : 3600;
   constexpr std::size_t kPartCount = sizeof kParts / sizeof kParts[0];
 
+  if (!only || std::strcmp(only, "startup") == 0) RunStartup();
+  if (only && std::strcmp(only, "startup") == 0) return 0;
   std::printf("level step: %d frames of 1/60 s, physics at 1/50 s; CPU time per simulated second, set-up excluded\n",
               frames);
   std::printf("%-9s %5s %9s %8s %7s %7s %7s %8s %9s | %7s %7s %8s %5s %5s %s\n", "part", "D", "cpu s/s", "fps", "p50 ms",
@@ -967,9 +1211,14 @@ int main(int argc, char** argv) {
                   r.peakRssKb / 1024.0,
                   r.measuredFrames ? static_cast<double>(r.allocsAfterWarmup) / r.measuredFrames : 0.0, c.raysCast,
                   c.raysHit, c.overlapObjects, c.pedestrianTargets, c.polygons, c.player[0], c.player[1], c.player[2]);
+      if (r.spawnFrames > 0)
+        std::printf("%-9s %5d spawn frames %ld, %.1f allocations each\n", kParts[p].name, d, r.spawnFrames,
+                    static_cast<double>(r.spawnAllocs) / static_cast<double>(r.spawnFrames));
+      if (!r.note.empty()) std::printf("%-9s %5d %s\n", kParts[p].name, d, r.note.c_str());
       std::fflush(stdout);
     }
     for (std::size_t p = 1; p < kPartCount && !only; ++p) {
+      if (!kParts[p].compared) continue;
       const std::string why = Disagreement(results[0].checks, results[p].checks);
       std::printf("%-9s %5d ratio %s / raw CPU %.3f%s%s\n", kParts[p].name, d, kParts[p].name,
                   results[0].cpuSeconds > 0 ? results[p].cpuSeconds / results[0].cpuSeconds : 0.0,

@@ -1,8 +1,13 @@
 #include "app/runner/runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -53,6 +58,27 @@ std::string SceneNames() {
   std::string s;
   for (const auto& d : engine::SceneRegistry::All()) s += (s.empty() ? "" : ", ") + d.name;
   return s.empty() ? "none" : s;
+}
+
+// FORMSHIFT_COMMIT_LOG=FILE appends one line per store commit, `commit KEY=VALUE...` with
+// every stored value, written straight to the file before the commit is made durable: the
+// crash tests' record of what the game committed. -1 when not asked for or not openable.
+int OpenCommitLog(engine::PrefsStore& store) {
+  const char* path = std::getenv("FORMSHIFT_COMMIT_LOG");
+  if (!path || !*path) return -1;
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    engine::Debug::LogWarning(std::string("The commit log ") + path + " cannot be opened: " + std::strerror(errno));
+    return -1;
+  }
+  store.SetCommitObserver([fd, &store] {
+    std::string line = "commit";
+    for (const auto& [key, value] : store.Values()) line += " " + key + "=" + std::to_string(value);
+    line += "\n";
+    // One write: a kill leaves the line whole or absent.
+    [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());
+  });
+  return fd;
 }
 
 }  // namespace
@@ -111,6 +137,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
   engine::PrefsStore store;
   store.Open(dataDir);
   engine::PrefsStore::SetActive(&store);
+  const int commitLog = OpenCommitLog(store);
 
   int code = 0;
   {
@@ -175,6 +202,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     engine.SendApplicationQuit();
   }
   store.Flush();
+  store.SetCommitObserver(nullptr);
+  if (commitLog >= 0) ::close(commitLog);
   engine::PrefsStore::SetActive(nullptr);
   engine::LogConfig::CloseFile();
   return code;

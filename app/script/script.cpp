@@ -1,5 +1,11 @@
 #include "app/script/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +31,9 @@ const std::vector<CommandShape>& Commands() {
   };
   return c;
 }
+
+// Scripts are hand-written; anything near this size is not one.
+constexpr long long kMaxScriptBytes = 16ll << 20;
 
 }  // namespace
 
@@ -73,14 +82,42 @@ bool ParseScript(std::string_view text, std::string fileName, Script& out, std::
 }
 
 bool LoadScript(const std::filesystem::path& file, Script& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "formshift: cannot read the script " + file.string();
+  // Only a regular file is read: a folder would read as an empty script that passes, and a
+  // pipe or a device (/dev/zero) would block or never end. O_NONBLOCK keeps a FIFO's open
+  // from waiting for a writer; fstat then looks at what was opened, not at the path again.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "formshift: cannot read the script " + file.string() + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ParseScript(ss.str(), file.string(), out, error);
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "formshift: the script " + file.string() + " is not a regular file";
+  } else if (st.st_size > kMaxScriptBytes) {
+    error = "formshift: the script " + file.string() + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+            " MiB";
+  } else {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = "formshift: cannot read the script " + file.string() + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      text.append(buf, static_cast<std::size_t>(n));
+      if (text.size() > static_cast<std::size_t>(kMaxScriptBytes)) {
+        error = "formshift: the script " + file.string() + " grew past " + std::to_string(kMaxScriptBytes >> 20) +
+                " MiB while read";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (!error.empty()) return false;
+  return ParseScript(text, file.string(), out, error);
 }
 
 }  // namespace app::script

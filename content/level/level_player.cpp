@@ -292,6 +292,21 @@ void BuildRobot(MainManager& m, Controls& keys) {
   GameObject* robot = m.Robot.Get();
   if (!robot) return;
   if (auto* anim = robot->GetComponent<engine::Animator>()) anim->SetController(PowerMoves());
+  // Limbs for the torso and head the layout gave it, painted in the selected robot's skin.
+  const struct {
+    const char* name;
+    Vector3 at, size;
+  } limbs[] = {{"ArmRight", {0.55f, 1.05f, 0}, {0.22f, 0.85f, 0.22f}}, {"ArmLeft", {-0.55f, 1.05f, 0}, {0.22f, 0.85f, 0.22f}},
+               {"LegRight", {0.2f, 0.3f, 0}, {0.28f, 0.6f, 0.3f}},     {"LegLeft", {-0.2f, 0.3f, 0}, {0.28f, 0.6f, 0.3f}},
+               {"Shoulders", {0, 1.5f, 0}, {1.2f, 0.2f, 0.45f}}};
+  for (const auto& l : limbs) {
+    GameObject* g = GameObject::Create(l.name, robot->transform());
+    g->transform()->SetLocalPosition(l.at);
+    auto* skin = g->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->sharedMesh = engine::Mesh::Box(l.size);
+    m.RobotSkinMesh.emplace_back(skin);
+  }
+  robots::BoxPart("Visor", robot, Vector3(0, 1.85f, 0.26f), Vector3(0.4f, 0.12f, 0.04f), {0.2f, 0.9f, 1, 1});
   auto* powers = robot->GetComponent<PowersHandler>();
   if (!powers) powers = robot->AddComponent<PowersHandler>();
   powers->isRobot = true;
@@ -408,11 +423,11 @@ void BuildCar(MainManager& m, Controls& keys) {
     fire->SetActive(false);
     g.list->emplace_back(mountObj);
     g.list->emplace_back(fire);
-    selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.78f, 0.42f}, {200, 40}, g.label,
+    selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.64f, 0.21f}, {200, 40}, g.label,
                                                24, kGold)->gameObject());
   }
-  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.86f, 0.54f}, ">", selection, "WeaponSelection.NextWeapon"));
-  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.7f, 0.54f}, "<", selection, "WeaponSelection.PreviousWeapon"));
+  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.7f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
+  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.58f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
   // Shown with the car's canvas: every showing moves on to the next group.
   panel->SetActive(true);
 
@@ -666,10 +681,10 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   selector->equipWeapon = equip;
   for (const char* label : {"RIFLE", "PISTOL", "SHOTGUN"})
     selector->gunImage.emplace_back(
-        MakeLabel(std::string("Icon") + label, selectorPanel, {0.78f, 0.42f}, {200, 40}, label, 24, kGold)->gameObject());
-  keys.Key(engine::KeyCode::X, Push(selectorPanel, "Next", {0.86f, 0.54f}, ">", selector, "WeaponSelectorTPS.NextWeapon"));
+        MakeLabel(std::string("Icon") + label, selectorPanel, {0.64f, 0.21f}, {200, 40}, label, 24, kGold)->gameObject());
+  keys.Key(engine::KeyCode::X, Push(selectorPanel, "Next", {0.7f, 0.3f}, ">", selector, "WeaponSelectorTPS.NextWeapon"));
   keys.Key(engine::KeyCode::Z,
-           Push(selectorPanel, "Previous", {0.7f, 0.54f}, "<", selector, "WeaponSelectorTPS.PreviousWeapon"));
+           Push(selectorPanel, "Previous", {0.58f, 0.3f}, "<", selector, "WeaponSelectorTPS.PreviousWeapon"));
   auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
   keys.Key(engine::KeyCode::F, Push(firePanel, "Fire", {0.78f, 0.12f}, "FIRE", shooter, "ShooterManager.Shoot", {}, kNo));
   GameObject* reloadObj = MakeButton("Reload", firePanel, {0.9f, 0.12f}, kSmall, "RELOAD")->gameObject();

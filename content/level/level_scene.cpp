@@ -21,6 +21,11 @@
 #include "kits/shooter/shooter_hud.h"
 #include "kits/shooter/third_person_camera.h"
 #include "kits/shooter/third_person_controller.h"
+#include "frontend/main_menu_manager.h"
+#include "kits/spline/spline_mover.h"
+#include "kits/spline/spline_path.h"
+#include "level/complete_panel.h"
+#include "level/level_triggers.h"
 #include "level/main_manager.h"
 #include "level/transform_animation_handler.h"
 #include "platform/animation/animator.h"
@@ -46,6 +51,7 @@
 #include "player/health_manager.h"
 #include "player/powers_handler.h"
 #include "player/rocket_fire_script.h"
+#include "player/sensitivity_handler.h"
 #include "services/ads_manager_custom.h"
 #include "services/reward_manager.h"
 
@@ -63,6 +69,34 @@ void FadeCover::OnEnable() {
 
 void FadeCover::Hide() { gameObject()->SetActive(false); }
 
+FS_REGISTER(FormDeath) {
+  t.Field("reported", &FormDeath::reported);
+  t.Op("OnDead", &FormDeath::OnDead);
+}
+
+void FormDeath::OnDead() {
+  if (reported) return;
+  reported = true;
+  if (MainManager* level = MainManager::Instance.Get()) level->LevelFailed();
+}
+
+FS_REGISTER(ObjectiveHint) { t.Field("label", &ObjectiveHint::label); }
+
+const char* ObjectiveHint::ForMode(int mode) {
+  switch (static_cast<GameMode>(mode)) {
+    case GameMode::Career: return "Reach the score target to win the level.";
+    case GameMode::RocketLauncher: return "Reach the score target. Drive to the coast to fight on at sea.";
+    case GameMode::Survival: return "Stay alive as long as you can and beat your high score.";
+    case GameMode::Shooter: return "Reach the score target, or take a mission at a marker and reach its target.";
+    case GameMode::ArmedCar: return "Reach the score target with your armed car.";
+  }
+  return "";
+}
+
+void ObjectiveHint::Start() {
+  if (engine::Text* t = label.Get()) t->text = ForMode(MainMenuManager::modeIndex);
+}
+
 namespace {
 
 using engine::Color;
@@ -73,6 +107,7 @@ using namespace content::build;
 
 constexpr int kRobots = 6;  // the selectable robots
 constexpr float kMaxHealth = 200;
+constexpr float kEdge = 190;  // the game-over edges, inside the 400-unit ground
 
 GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool shown = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
@@ -110,6 +145,47 @@ engine::Animator* AddAnimator(GameObject* g) {
   return a;
 }
 
+// The score panel grows and settles back each time the score changes.
+std::shared_ptr<engine::AnimatorController> ScorePanelController() {
+  auto c = DisplayController();
+  auto pop = std::make_shared<engine::AnimationClip>("ScorePopup", 0.4f, false);
+  pop->AddTrack("", engine::TrackProperty::LocalScale,
+                {{0.0f, Vector3::one}, {0.15f, Vector3(1.25f, 1.25f, 1)}, {0.4f, Vector3::one}});
+  c->baseLayer().AddState("Popup", pop).AddTransition("Idle").ExitTime(1);
+  c->baseLayer().AddAnyStateTransition("Popup").When(engine::AnimatorConditionMode::If, "popup");
+  return c;
+}
+
+// Four victory dances of the trophy, one picked by the integer "Victory".
+std::shared_ptr<engine::AnimatorController> VictoryController() {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->AddParameter("Victory", engine::AnimatorParameterType::Int);
+  c->baseLayer().AddState("Idle");
+  using engine::TrackProperty;
+  std::vector<std::shared_ptr<engine::AnimationClip>> clips;
+  auto spin = std::make_shared<engine::AnimationClip>("VictorySpin", 2, true);
+  spin->AddTrack("Trophy", TrackProperty::LocalRotation,
+                 {{0.0f, Vector3(0, 0, 0)}, {1.0f, Vector3(0, 180, 0)}, {2.0f, Vector3(0, 360, 0)}});
+  auto jump = std::make_shared<engine::AnimationClip>("VictoryJump", 1, true);
+  jump->AddTrack("Trophy", TrackProperty::LocalPosition,
+                 {{0.0f, Vector3(0, 1, 0)}, {0.5f, Vector3(0, 2.5f, 0)}, {1.0f, Vector3(0, 1, 0)}});
+  auto pulse = std::make_shared<engine::AnimationClip>("VictoryPulse", 1, true);
+  pulse->AddTrack("Trophy", TrackProperty::LocalScale,
+                  {{0.0f, Vector3::one}, {0.5f, Vector3(1.6f, 1.6f, 1.6f)}, {1.0f, Vector3::one}});
+  auto sway = std::make_shared<engine::AnimationClip>("VictorySway", 1.5f, true);
+  sway->AddTrack("Trophy", TrackProperty::LocalRotation,
+                 {{0.0f, Vector3(0, 0, -20)}, {0.75f, Vector3(0, 0, 20)}, {1.5f, Vector3(0, 0, -20)}});
+  clips = {spin, jump, pulse, sway};
+  for (int i = 0; i < 4; ++i) {
+    const std::string state = "Victory" + std::to_string(i);
+    c->baseLayer().AddState(state, clips[static_cast<std::size_t>(i)]);
+    auto& t = c->baseLayer().AddAnyStateTransition(state).When(engine::AnimatorConditionMode::Equals, "Victory",
+                                                               static_cast<float>(i));
+    t.canTransitionToSelf = false;
+  }
+  return c;
+}
+
 // A form change: a short spin-and-shrink whose last event hands control to the new form.
 GameObject* TransformAnimation(const std::string& name, const std::string& completeOp) {
   GameObject* g = Hidden(name);
@@ -128,6 +204,15 @@ GameObject* TransformAnimation(const std::string& name, const std::string& compl
 
 // The health parts every player form carries: the kit's health, the hit points and the
 // mirror whose flag names the form.
+// The kit's damage of a form is mirrored into the others; its death, or the hit points
+// running out ("OnDead" from the hit-point component), fails the level.
+void WireHealth(GameObject* g, kits::shooter::ShooterCharacter* kit, HealthManager* mirror) {
+  g->tag = "Player";
+  auto* death = g->AddComponent<FormDeath>();
+  kit->onReceiveDamage.AddPersistentListener(mirror, "HealthManager.damageReceived");
+  kit->onDead.AddPersistentListener(death, "FormDeath.OnDead");
+}
+
 template <class Kit>
 Kit* PlayerHealth(GameObject* g, bool HealthManager::*form) {
   auto* kit = g->AddComponent<Kit>();
@@ -135,7 +220,9 @@ Kit* PlayerHealth(GameObject* g, bool HealthManager::*form) {
   auto* hp = g->AddComponent<DamageManager>();
   hp->isPlayer = true;
   hp->HP = static_cast<int>(kMaxHealth);
-  g->AddComponent<HealthManager>()->*form = true;
+  auto* mirror = g->AddComponent<HealthManager>();
+  mirror->*form = true;
+  WireHealth(g, kit, mirror);
   return kit;
 }
 
@@ -146,6 +233,7 @@ GameObject* Vehicle(const std::string& name, bool HealthManager::*form) {
   rb->SetIsKinematic(true);
   rb->SetUseGravity(false);
   g->AddComponent<kits::car::CarController>();
+  g->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2, 2, 3));  // what triggers and colliders touch
   PlayerHealth<kits::shooter::ShooterCharacter>(g, form);
   return g;
 }
@@ -247,11 +335,15 @@ struct Builder {
     m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {760, 260}, kDialog)->gameObject();
     m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.6f}, "");
     m.objetciveTextSecond = Label("ObjectiveTextSecond", m.objectivePanel.Get(), {0.5f, 0.45f}, "");
+    m.objectivePanel->AddComponent<ObjectiveHint>()->label =
+        Label("ObjectiveHint", m.objectivePanel.Get(), {0.5f, 0.3f}, "", 22);
     m.ObjectivePanel = MakeElement("InfoPanel", info, {0.5f, 0.85f}, {600, 80});
     m.SecondObj = MakeElement("SecondInfoPanel", info, {0.5f, 0.75f}, {600, 80});
     GameObject* scorePanel = MakeElement("ScorePanel", info, {0.85f, 0.85f}, {300, 70});
     scorePanel->SetActive(false);
-    AddAnimator(scorePanel)->SetEnabled(false);
+    auto* scoreAnim = scorePanel->AddComponent<engine::Animator>();
+    scoreAnim->SetController(ScorePanelController());
+    scoreAnim->SetEnabled(false);
     m.scoreText = Label("ScoreText", scorePanel, {0.5f, 0.5f}, "");
     m.enemyKilledText = Label("EnemyKilledNotice", info, {0.5f, 0.65f}, "ENEMY KILLED +500")->gameObject();
     m.enemyKilledText->SetActive(false);
@@ -261,6 +353,8 @@ struct Builder {
     m.coins->SetActive(false);
     m.diamonds = Label("DiamondsNotice", info, {0.5f, 0.5f}, "+DIAMONDS")->gameObject();
     m.diamonds->SetActive(false);
+    for (GameObject* notice : {m.enemyKilledText.Get(), m.carDestroyedText.Get(), m.coins.Get(), m.diamonds.Get()})
+      notice->AddComponent<HideObject>()->time = 1.5f;
     GameObject* missionPanel = MakePanel("MissionAssignPanel", info, kDialog);
     missionPanel->SetActive(false);
     m.missionAssignPanel = missionPanel;
@@ -293,6 +387,15 @@ struct Builder {
     engine::Button* doubleReward = MakeButton("DoubleRewardButton", completed, {0.5f, 0.15f}, {300, 64}, "2X COINS", kGold);
     Bind(doubleReward, mm, "MainManager.ShowRewardedVideoFor2xCoins");
     m.doubleRewardBtnMissionMode = doubleReward->gameObject();
+    // The rewards come in one after another, each growing to its full size.
+    auto* items = completed->AddComponent<CompletePanel>();
+    for (GameObject* item : {m.rewardText->gameObject(), m.RewardGemsText->gameObject(), doubleReward->gameObject()}) {
+      GameObject* end = Hidden(item->name + "End", completed);
+      items->objects.emplace_back(item);
+      items->_pos.emplace_back(end->transform());
+      item->transform()->SetLocalScale(Vector3(0.3f, 0.3f, 1));
+      item->SetActive(false);
+    }
 
     GameObject* failed = MakePanel("FailedPanel", end, kPanel);
     failed->SetActive(false);
@@ -307,6 +410,20 @@ struct Builder {
     Op(failed, "Restart", {0.35f, 0.35f}, "RESTART", "Restart", kYes);
     Op(failed, "Home", {0.65f, 0.35f}, "HOME", "Home", kNo);
 
+    // The low-health refill offer: play stops while it is up.
+    GameObject* refill = MakePanel("HealthRefillPanel", end, kPanel);
+    refill->SetActive(false);
+    Label("Title", refill, {0.5f, 0.75f}, "LOW HEALTH", 48);
+    Label("Text", refill, {0.5f, 0.62f}, "Refill your health?");
+    auto* offer = Make("HealthRefill")->AddComponent<SensitivityHandler>();
+    offer->videoPanel = refill;
+    Bind(MakeButton("WatchVideo", refill, {0.3f, 0.4f}, {260, 64}, "WATCH VIDEO", kYes), offer,
+         "SensitivityHandler.watchVideoForHealth");
+    Bind(MakeButton("PayCoins", refill, {0.7f, 0.4f}, {260, 64}, "1000 COINS", kGold), offer,
+         "SensitivityHandler.deductCoinsForHealth");
+    Bind(MakeButton("NoThanks", refill, {0.5f, 0.25f}, {260, 64}, "NO THANKS", kNo), offer,
+         "SensitivityHandler.dontWatchVideo");
+
     GameObject* loading = MakePanel("LoadingDailog", end, Color{0, 0, 0, 1});
     loading->SetActive(false);
     m.LoadingDailog = loading;
@@ -316,15 +433,30 @@ struct Builder {
     m.blackPanel->SetActive(false);
 
     // ---- displays ----
-    Fill(m.vfxKillRobot, "VfxRobot", 3, false);
-    Fill(m.vfxKillRobotShooter, "VfxRobotShooter", 3, false);
-    Fill(m.vfxKillDino, "VfxDino", 3, false);
-    Fill(m.vfxKillCar, "VfxCar", 3, false);
-    Fill(m.vfxKillMech, "VfxMech", 3, false);
+    // Kill effects: three flashes per form, each of its own size and colour.
+    GameObject* vfx = MakeCanvas("KillVfxCanvas", 3);
+    const std::pair<MainManager::ObjList*, Color> effects[] = {
+        {&m.vfxKillRobot, kGold},
+        {&m.vfxKillRobotShooter, Color{1, 0.5f, 0.1f, 0.8f}},
+        {&m.vfxKillDino, Color{0.4f, 1, 0.3f, 0.8f}},
+        {&m.vfxKillCar, Color{1, 0.2f, 0.2f, 0.8f}},
+        {&m.vfxKillMech, Color{0.4f, 0.6f, 1, 0.8f}}};
+    const char* names[] = {"VfxRobot", "VfxRobotShooter", "VfxDino", "VfxCar", "VfxMech"};
+    for (int k = 0; k < 5; ++k)
+      for (int i = 0; i < 3; ++i) {
+        engine::Image* flash = MakeImage(names[k] + std::to_string(i), vfx, {0.3f + 0.2f * i, 0.55f},
+                                         {120.0f + 40 * i, 120.0f + 40 * i}, effects[k].second);
+        flash->raycastTarget = false;
+        flash->gameObject()->SetActive(false);
+        effects[k].first->emplace_back(flash->gameObject());
+      }
     m.victoryPrefab = Hidden("Victory");
-    AddAnimator(m.victoryPrefab.Get());
+    m.victoryPrefab->transform()->SetPosition(Vector3(0, 0, 0));
+    m.victoryPrefab->AddComponent<engine::Animator>()->SetController(VictoryController());
     Part("Podium", m.victoryPrefab.Get(), Vector3(0, 0.25f, 0), Vector3(3, 0.5f, 3), kGold);
+    Part("Trophy", m.victoryPrefab.Get(), Vector3(0, 1, 0), Vector3(0.8f, 1.2f, 0.8f), kGold);
     m.defeatPrefab = Hidden("Defeat");
+    Part("Wreck", m.defeatPrefab.Get(), Vector3(0, 0.3f, 0), Vector3(2, 0.6f, 2), Color{0.25f, 0.2f, 0.2f, 1});
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 
@@ -338,7 +470,13 @@ struct Builder {
     auto* robotHp = robot->AddComponent<DamageManager>();
     robotHp->isPlayer = true;
     robotHp->HP = static_cast<int>(kMaxHealth);
-    robot->AddComponent<HealthManager>()->isThirdPerson = true;
+    auto* robotMirror = robot->AddComponent<HealthManager>();
+    robotMirror->isThirdPerson = true;
+    auto* robotKit = robot->GetComponent<kits::shooter::ThirdPersonController>();
+    WireHealth(robot, robotKit, robotMirror);
+    robotKit->onReceiveDamage.AddPersistentListener(offer, "SensitivityHandler.CheckHealth");
+    offer->_player = robotKit;
+    robot->AddComponent<GetMissionScript>();
     AddAnimator(robot);
     for (int i = 0; i < 2; ++i) {
       auto* skin = Make("RobotPart" + std::to_string(i), robot)->AddComponent<engine::SkinnedMeshRenderer>();
@@ -363,6 +501,7 @@ struct Builder {
     for (int i = 0; i < 2; ++i)
       m.carMeshRenderersobj.emplace_back(Part("CarTrim" + std::to_string(i), car, Vector3(i ? 0.8f : -0.8f, 0.8f, 0),
                                               Vector3(0.1f, 0.3f, 3.5f), kGold));
+    car->AddComponent<GetMissionScript>();
     m.Car = car;
 
     // ---- cameras ----
@@ -375,6 +514,8 @@ struct Builder {
     shipCam->AddComponent<kits::drone::DroneCamera>();
     m.spaceShipCamera = shipCam;
     m.vBotShooter = Hidden("VBotShooter");
+    m.vBotShooter->tag = "Player";
+    m.vBotShooter->AddComponent<GetMissionScript>();
     Part("Gun", m.vBotShooter.Get(), Vector3(0.3f, 1.4f, 0.5f), Vector3(0.1f, 0.1f, 0.8f), Color{0.2f, 0.2f, 0.2f, 1});
     GameObject* shooterCam = CameraObject("ShooterCam", shooterLevel, Vector3(0, 2.5f, -4));
     m.shooterCam = shooterCam;
@@ -409,12 +550,43 @@ struct Builder {
     m.settings = Make("CarSettings")->AddComponent<kits::car::CarKitSettings>();
     GameObject* missions = Make("Missions");
     auto* icons = missions->AddComponent<HandleMapIcons>();
+    // Two missions: one on foot, one in the car. Standing in a marker offers its mission.
+    struct MissionSpec {
+      bool robot, car;
+      int score;
+      const char* statement;
+    };
+    const MissionSpec specs[] = {{false, true, 1400, "Take the car and destroy vehicles worth 1400 points!"},
+                                 {true, false, 2000, "On foot: take down enemies worth 2000 points!"}};
     for (int i = 0; i < 2; ++i) {
       GameObject* spot = Make("MissionMarker" + std::to_string(i), missions);
-      spot->transform()->SetPosition(Vector3(i ? -60.0f : 60.0f, 0, 25));
+      spot->tag = "Mission";
+      spot->transform()->SetPosition(Vector3(i ? -60.0f : 60.0f, 1, 25));
+      auto* zone = spot->AddComponent<engine::BoxCollider>();
+      zone->SetSize(Vector3(6, 3, 6));
+      zone->SetIsTrigger(true);
+      auto* mission = spot->AddComponent<MissionAssign>();
+      mission->isRobot = specs[i].robot;
+      mission->isCar = specs[i].car;
+      mission->score = specs[i].score;
+      mission->missionStatement = specs[i].statement;
+      Part("Beacon", spot, Vector3(0, 2, 0), Vector3(0.4f, 4, 0.4f), kGold);
       icons->icon.emplace_back(spot->AddComponent<kits::minimap::MinimapMarker>());
     }
     m.missionsObj = missions;
+
+    // Game-over edges: the far sides of the city are a drop; touching them fails the level.
+    // The north side is the coast, open for the launcher's way to the sea.
+    const float edge = kEdge;
+    const std::pair<Vector3, Vector3> sides[] = {{Vector3(edge, 5, 0), Vector3(2, 10, 2 * edge)},
+                                                 {Vector3(-edge, 5, 0), Vector3(2, 10, 2 * edge)},
+                                                 {Vector3(0, 5, -edge), Vector3(2 * edge, 10, 2)}};
+    for (int i = 0; i < 3; ++i) {
+      GameObject* wall = Make("GameOverEdge" + std::to_string(i));
+      wall->transform()->SetPosition(sides[i].first);
+      wall->AddComponent<engine::BoxCollider>()->SetSize(sides[i].second);
+      wall->AddComponent<gameOverScript>();
+    }
 
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();
     music->playOnAwake = false;
@@ -439,10 +611,40 @@ struct Builder {
       m.materials.push_back(pm);
     }
     m.SeaView = Hidden("SeaView");
+    Part("Water", m.SeaView.Get(), Vector3(0, -0.2f, 260), Vector3(400, 0.2f, 200), Color{0.1f, 0.3f, 0.6f, 1});
+    // The sea trigger: its zone sits under the object the controller shows in launcher play,
+    // and hides that object once it has fired.
     GameObject* seaTrigger = Hidden("SeaViewTrigger");
-    seaTrigger->transform()->SetPosition(Vector3(0, 0, 180));
+    seaTrigger->transform()->SetPosition(Vector3(0, 0, content::level::kCoastZ + 20));
     m.SeaViewTrigger = seaTrigger;
-    Fill(m.AnimationDeactiveObj, "CutsceneProp", 2, true);
+    GameObject* zone = Make("Zone", seaTrigger);
+    zone->transform()->SetLocalPosition(Vector3(0, 2, 0));
+    auto* zoneBox = zone->AddComponent<engine::BoxCollider>();
+    zoneBox->SetSize(Vector3(120, 6, 10));
+    zoneBox->SetIsTrigger(true);
+    auto* sea = zone->AddComponent<SeaModeStartTrigger>();
+    // The cut-scene: a ship sails along the coast past the selected robot's launcher.
+    GameObject* cutscene = Hidden("SeaCutscene");
+    sea->ActiveObjects.emplace_back(cutscene);
+    GameObject* cutCam = CameraObject("CutsceneCamera", false, Vector3(30, 12, content::level::kCoastZ));
+    cutCam->transform()->SetParent(cutscene->transform());
+    GameObject* ship = Make("Ship", cutscene);
+    Part("Hull", ship, Vector3(0, 1, 0), Vector3(4, 2, 12), Color{0.5f, 0.5f, 0.55f, 1});
+    auto* route = Make("ShipRoute", cutscene)->AddComponent<kits::spline::SplinePath>();
+    route->SetPoints({Vector3(-80, 0, content::level::kCoastZ + 40), Vector3(0, 0, content::level::kCoastZ + 30),
+                      Vector3(80, 0, content::level::kCoastZ + 40)});
+    auto* sail = ship->AddComponent<kits::spline::SplineMover>();
+    sail->path = route;
+    sail->speed = 16;
+    sea->Ship = ship;
+    for (int r = 0; r < kRobots; ++r) {
+      GameObject* l = Hidden("CutsceneLauncher" + std::to_string(r), cutscene);
+      l->transform()->SetPosition(Vector3(0, 0, content::level::kCoastZ + 20));
+      Part("Launcher", l, Vector3(0, 1, 0), Vector3(2, 1.5f, 3), Color{0.3f, 0.5f, 0.3f, 1});
+      sea->MissileLauncher.emplace_back(l);
+    }
+    // What the sea view puts away when it comes.
+    m.AnimationDeactiveObj.emplace_back(cutscene);
     GameObject* pose = Make("RobotPos");
     pose->transform()->SetPosition(Vector3(0, 0.1f, 150));
     m.RobotPos = pose->transform();

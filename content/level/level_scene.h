@@ -6,6 +6,7 @@
 
 namespace engine {
 class Scene;
+class Text;
 }
 
 namespace content {
@@ -18,6 +19,25 @@ class FadeCover : public engine::MonoBehaviour {
 
   void OnEnable() override;
   void Hide();
+};
+
+// On each player form: the form's death (the kit's own, or its hit points running out)
+// fails the level, once per form.
+class FormDeath : public engine::MonoBehaviour {
+  FS_OBJECT(FormDeath, engine::MonoBehaviour)
+  bool reported = false;
+
+  void OnDead();
+};
+
+// In the objective window: what wins the level in the mode being played, under the
+// objective sentence and its progress.
+class ObjectiveHint : public engine::MonoBehaviour {
+  FS_OBJECT(ObjectiveHint, engine::MonoBehaviour)
+  engine::Ref<engine::Text> label;
+
+  void Start() override;
+  static const char* ForMode(int mode);
 };
 
 void BuildGamePlayBackUp(engine::Scene& scene);

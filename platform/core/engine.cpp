@@ -380,8 +380,10 @@ void Engine::RunInvokes() {
     }
   }
   invokes_.resize(keep);
-  std::stable_sort(invokesDue_.begin(), invokesDue_.end(),
-                   [](const InvokeEntry& a, const InvokeEntry& b) { return a.next < b.next; });
+  // Sorting only when out of order: stable_sort takes a buffer from the heap every call.
+  const auto byTime = [](const InvokeEntry& a, const InvokeEntry& b) { return a.next < b.next; };
+  if (!std::is_sorted(invokesDue_.begin(), invokesDue_.end(), byTime))
+    std::stable_sort(invokesDue_.begin(), invokesDue_.end(), byTime);
   for (std::size_t i = 0; i < invokesDue_.size(); ++i) {
     InvokeEntry& e = invokesDue_[i];
     if (e.cancelled || !e.owner) continue;

@@ -99,7 +99,8 @@ void LogConfig::SetStderr(bool on) { State().to_stderr.store(on); }
 bool LogConfig::StderrEnabled() { return State().to_stderr.load(); }
 
 bool LogConfig::OpenFile(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NOFOLLOW: a link planted at the log's path must not get the game's lines.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     int err = errno;
     char line[512];

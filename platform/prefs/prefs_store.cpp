@@ -139,7 +139,7 @@ bool MoveAside(const fs::path& path, fs::path& aside, std::string& error) {
       return false;
     }
   }
-  if (fs::exists(path, ec)) {
+  if (fs::exists(fs::symlink_status(path, ec))) {  // a dangling link goes aside too
     fs::rename(path, aside, ec);
     if (ec) {
       error = Cat({"cannot rename ", Quote(path), ": ", ec.message()});
@@ -353,7 +353,8 @@ bool PrefsStore::Open(const fs::path& dir) {
   for (int attempt = 0; attempt < 2 && db == nullptr; ++attempt) {
     std::string reason;
     Verdict verdict = Verdict::Ok;
-    auto status = fs::status(path_, ec);
+    // Not followed: a link would send the game's writes into whatever it points at.
+    auto status = fs::symlink_status(path_, ec);
     if (!fs::exists(status)) {
       // An orphaned -wal/-shm must not be replayed into the new file.
       fs::path orphan;
@@ -367,6 +368,9 @@ bool PrefsStore::Open(const fs::path& dir) {
                              "; preferences are kept in memory only"}));
         return false;
       }
+    } else if (fs::is_symlink(status)) {
+      verdict = Verdict::NotAStore;
+      reason = "a symbolic link, which is not followed";
     } else if (!fs::is_regular_file(status)) {
       verdict = Verdict::NotAStore;
       reason = "not a regular file";
@@ -375,7 +379,7 @@ bool PrefsStore::Open(const fs::path& dir) {
     }
 
     if (verdict == Verdict::Ok) {
-      int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, vfs);
+      int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
       // Until the file is known good, closing must leave its -wal for MoveAside.
       int persist_wal = 1;
       if (rc == SQLITE_OK) sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
@@ -513,6 +517,7 @@ bool PrefsStore::Commit(bool force) {
     if (entry.present) sqlite3_bind_int(stmt, 2, entry.value);
     ok = run(stmt);
   }
+  if (ok && observer_) observer_();
   ok = ok && run(commit_);
   if (!ok) {
     if (sqlite3_get_autocommit(db_) == 0) {
@@ -540,6 +545,15 @@ bool PrefsStore::Commit(bool force) {
 }
 
 void PrefsStore::CommitFrame() { Commit(false); }
+
+std::vector<std::pair<std::string, int>> PrefsStore::Values() const {
+  std::vector<std::pair<std::string, int>> out;
+  for (const auto& [key, entry] : values_) {
+    if (entry.present) out.emplace_back(key, entry.value);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 void PrefsStore::Flush() {
   if (Commit(true) && db_ != nullptr) {

@@ -48,6 +48,13 @@ class PrefsStore {
   void Flush();
   void CommitFrame();
 
+  // Every stored value, sorted by key (pending writes included).
+  std::vector<std::pair<std::string, int>> Values() const;
+  // Called inside each commit's transaction just before it is made durable; Values() then
+  // is what the file holds once the commit returns. Crash tests record from it what was
+  // committed, so a kill between the two can only leave the new state or the one before.
+  void SetCommitObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
   // The backing file; empty while the store lives in memory only.
   std::filesystem::path path() const { return IsOpen() ? path_ : std::filesystem::path(); }
   // Writes not yet in the file.
@@ -90,6 +97,7 @@ class PrefsStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
 
+  std::function<void()> observer_;
   bool commit_failing_ = false;
   std::chrono::steady_clock::time_point next_retry_{};
 };

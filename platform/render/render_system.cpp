@@ -265,7 +265,9 @@ void RenderSystem::Render() {
   lastFrameStart_ = start;
 
   // Draw order: depth, then the order cameras were shown in (the vector's order for ties).
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Sorting only when out of order: stable_sort takes a buffer from the heap every call.
+  const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+  if (!std::is_sorted(cameras_.begin(), cameras_.end(), byDepth)) std::stable_sort(cameras_.begin(), cameras_.end(), byDepth);
 
   for (Renderer* r : renderers_) {
     r->RefreshBounds();

@@ -1,0 +1,303 @@
+// The game killed with SIGKILL at random moments of real play, again and again on the same
+// data folders: the store must open every time, hold exactly what the game committed at the
+// end of its last frame before the kill (or the frame before, when the kill fell between the
+// game's record of a commit and the commit itself), and progress must never go back.
+//
+// The game records each commit through FORMSHIFT_COMMIT_LOG (one line with every stored
+// value, written just before the commit is made durable). Each run plays career levels
+// through the real level scene from the level the folder has reached, earning coins, diamonds
+// and level progress; runs on several folders go on at once.
+//
+// FORMSHIFT_KILLS (default 200), FORMSHIFT_KILL_FOLDERS (default 6) and FORMSHIFT_KILL_SEED
+// (default: random, printed) change the run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/prefs/prefs_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using State = std::map<std::string, int>;
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+std::string Show(const State& s) {
+  std::string out;
+  for (const auto& [k, v] : s) out += (out.empty() ? "" : " ") + k + "=" + std::to_string(v);
+  return out.empty() ? "(empty)" : out;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Keys whose values only grow while the game is played without spending.
+bool NeverDrops(const std::string& key) {
+  for (const char* p : {"CashEarned", "DiamondsEarned", "LevelsCompleted", "Unlock", "HighScore", "Player"})
+    if (key.rfind(p, 0) == 0) return true;
+  return false;
+}
+
+constexpr int kLastLevel = 79;
+
+// Career levels from the one the folder has reached: each needs 2 + L kills of 500 points;
+// the completion panel pays 2 s + 3 s after the last one; Next loads the following level.
+std::string PlayScript(int firstLevel) {
+  std::ostringstream s;
+  s << "set MainMenuManager.modeIndex 0\n"
+    << "set MainMenuManager.LevelNum " << firstLevel << "\n"
+    << "wait 0.5\n";
+  for (int L = firstLevel; L < firstLevel + 40; ++L) {
+    s << "expect scene GamePlayBackUp\n";
+    for (int k = 0; k < 2 + std::min(L, kLastLevel); ++k) s << "call @MainManager MainManager.EnemyKilled\nframes 2\n";
+    s << "wait 5.5\n"
+      << "expect shown @MainManager.CompletedPanel true\n";
+    if (L >= kLastLevel) {
+      s << "call @MainManager MainManager.Restart\n";
+    } else {
+      s << "call @MainManager MainManager.Next\n";
+    }
+    s << "wait 1\n";
+  }
+  return s.str();
+}
+
+struct Folder {
+  fs::path dir;
+  pid_t pid = -1;
+  Clock::time_point killAt;
+  State state;                // what the store held when the current run started
+  std::uintmax_t logStart = 0;
+};
+
+class GameKill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* exe = std::getenv("FORMSHIFT_EXE");
+    ASSERT_TRUE(exe && *exe) << "FORMSHIFT_EXE names the game executable";
+    exe_ = exe;
+    std::string tmpl = (fs::temp_directory_path() / "formshift-kill-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::error_code ec;
+      fs::remove_all(root_, ec);
+    } else {
+      std::cerr << "data folders kept in " << root_ << "\n";
+    }
+  }
+
+  void Start(Folder& f, std::mt19937_64& rng, int minMs, int maxMs) {
+    const auto it = f.state.find("LevelsCompleted0");
+    const int level = std::min(it == f.state.end() ? 0 : it->second, kLastLevel);
+    const fs::path script = f.dir / "play.fs";
+    std::ofstream(script) << PlayScript(level);
+    f.logStart = fs::exists(f.dir / "commits.log") ? fs::file_size(f.dir / "commits.log") : 0;
+    const std::string out = (f.dir / "run.out").string();
+    const std::string log = (f.dir / "commits.log").string();
+    const std::string dataDir = f.dir.string();
+    const std::string scriptPath = script.string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+      }
+      setenv("FORMSHIFT_COMMIT_LOG", log.c_str(), 1);
+      execl(exe_.c_str(), exe_.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--scene", "GamePlayBackUp",
+            "--script", scriptPath.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    f.pid = pid;
+    f.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(minMs, maxMs)(rng));
+  }
+
+  // The run's commit records, whole lines only; a torn last line is cut off the file.
+  std::vector<State> Commits(const Folder& f) {
+    const fs::path path = f.dir / "commits.log";
+    std::string text = ReadAll(path);
+    if (text.size() < f.logStart) {
+      ADD_FAILURE() << "commit log shrank";
+      return {};
+    }
+    const std::size_t end = text.rfind('\n');
+    const std::size_t whole = end == std::string::npos || end < f.logStart ? f.logStart : end + 1;
+    if (whole < text.size()) fs::resize_file(path, whole);
+    std::vector<State> out;
+    std::istringstream lines(text.substr(f.logStart, whole - f.logStart));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string w;
+      words >> w;
+      if (w != "commit") {
+        ADD_FAILURE() << "bad commit record: " << line;
+        continue;
+      }
+      State s;
+      while (words >> w) {
+        const std::size_t eq = w.rfind('=');
+        s[w.substr(0, eq)] = std::atoi(w.c_str() + eq + 1);
+      }
+      out.push_back(std::move(s));
+    }
+    return out;
+  }
+
+  // Checks the folder after a run ended; false stops the test.
+  bool Check(Folder& f, bool killed, int status) {
+    const std::string output = ReadAll(f.dir / "run.out");
+    if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      ADD_FAILURE() << f.dir << ": the game ended by itself with status " << status << ":\n" << output;
+      return false;
+    }
+    const std::vector<State> commits = Commits(f);
+    for (const auto& e : fs::directory_iterator(f.dir)) {
+      if (e.path().filename().string().rfind("prefs.db.corrupt", 0) == 0) {
+        ADD_FAILURE() << f.dir << ": the store was set aside as unreadable: " << e.path();
+        return false;
+      }
+    }
+    State found;
+    {
+      engine::PrefsStore store;
+      if (!store.Open(f.dir)) {
+        ADD_FAILURE() << f.dir << ": the store does not open after the kill";
+        return false;
+      }
+      for (const auto& [k, v] : store.Values()) found[k] = v;
+    }
+    std::vector<const State*> seq{&f.state};
+    for (const State& s : commits) seq.push_back(&s);
+    if (found == *seq.back()) {
+      ++afterCommit_;
+    } else if (seq.size() >= 2 && found == *seq[seq.size() - 2]) {
+      ++betweenRecordAndCommit_;
+    } else {
+      ADD_FAILURE() << f.dir << ": after " << (killed ? "a kill" : "an exit") << " the store holds\n  " << Show(found)
+                    << "\nbut the last commit recorded was\n  " << Show(*seq.back())
+                    << (seq.size() >= 2 ? "\nand the one before\n  " + Show(*seq[seq.size() - 2]) : std::string());
+      return false;
+    }
+    if (!commits.empty()) ++runsWithCommits_;
+    for (const auto& [k, v] : f.state) {
+      if (!NeverDrops(k)) continue;
+      auto it = found.find(k);
+      if (it == found.end() || it->second < v) {
+        ADD_FAILURE() << f.dir << ": " << k << " went back from " << v << " to "
+                      << (it == found.end() ? std::string("absent") : std::to_string(it->second));
+        return false;
+      }
+    }
+    f.state = found;
+    return true;
+  }
+
+  std::string exe_;
+  fs::path root_;
+  int afterCommit_ = 0;
+  int betweenRecordAndCommit_ = 0;
+  int runsWithCommits_ = 0;
+};
+
+TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
+  const int kills = EnvInt("FORMSHIFT_KILLS", 200);
+  const int folders = std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6));
+  const auto seed = static_cast<std::uint64_t>(EnvInt("FORMSHIFT_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  std::cout << "FORMSHIFT_KILL_SEED=" << seed << "\n";
+  std::mt19937_64 rng(seed);
+  // From start-up to a few levels in: a level is about 7 s of game time, near 0.1 s of real
+  // time headless, and a run's script holds 40, so nearly every run ends by the kill.
+  const int minMs = 5, maxMs = 600;
+
+  std::vector<Folder> all(static_cast<std::size_t>(folders));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    all[i].dir = root_ / ("data-" + std::to_string(i));
+    fs::create_directories(all[i].dir);
+    Start(all[i], rng, minMs, maxMs);
+  }
+
+  int done = 0, exits = 0;
+  bool ok = true;
+  while (ok && done < kills) {
+    bool idle = true;
+    for (Folder& f : all) {
+      if (f.pid < 0) continue;
+      int status = 0;
+      bool killed = false;
+      pid_t r = waitpid(f.pid, &status, WNOHANG);
+      if (r == 0 && Clock::now() >= f.killAt) {
+        kill(f.pid, SIGKILL);
+        r = waitpid(f.pid, &status, 0);
+        killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      }
+      if (r == 0) continue;
+      ASSERT_EQ(r, f.pid);
+      idle = false;
+      f.pid = -1;
+      if (killed) {
+        ++done;
+      } else {
+        ++exits;
+      }
+      if (!Check(f, killed, status)) {
+        ok = false;
+        break;
+      }
+      if (done < kills) Start(f, rng, minMs, maxMs);
+    }
+    if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (Folder& f : all) {
+    if (f.pid > 0) {
+      kill(f.pid, SIGKILL);
+      waitpid(f.pid, nullptr, 0);
+    }
+  }
+  ASSERT_TRUE(ok);
+
+  int levels = 0, diamonds = 0;
+  for (const Folder& f : all) {
+    auto get = [&](const char* k) { auto it = f.state.find(k); return it == f.state.end() ? 0 : it->second; };
+    levels += get("LevelsCompleted0");
+    diamonds += get("DiamondsEarned");
+    std::cout << f.dir.filename().string() << ": " << Show(f.state) << "\n";
+  }
+  std::cout << done << " kills, " << exits << " clean exits; store as last recorded: " << afterCommit_
+            << ", as the commit before (kill between record and commit): " << betweenRecordAndCommit_
+            << "; runs that committed before their end: " << runsWithCommits_ << "\n";
+  // Kills that always came before the first commit, or play that never reached a level's
+  // end, would prove nothing.
+  EXPECT_GE(runsWithCommits_, (done + exits) / 2);
+  EXPECT_GE(levels, folders);
+  EXPECT_GE(diamonds, 10 * folders);
+}
+
+}  // namespace
