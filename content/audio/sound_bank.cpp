@@ -1,11 +1,13 @@
 #include "content/audio/sound_bank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "platform/audio/clip_library.h"
 #include "platform/core/log.h"
@@ -635,7 +637,19 @@ void RegisterSounds() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const Entry& e : Entries()) engine::AudioClips::Register(Make(e));
+  // The clips are independent: made side by side, start-up waits for the longest only.
+  const std::vector<Entry>& entries = Entries();
+  std::vector<std::shared_ptr<engine::AudioClip>> made(entries.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) made[i] = Make(entries[i]);
+  };
+  const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (auto& clip : made) engine::AudioClips::Register(std::move(clip));
 }
 
 std::shared_ptr<engine::AudioClip> Find(std::string_view name) {
