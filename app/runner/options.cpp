@@ -43,12 +43,16 @@ std::string Usage() {
          "  --scene NAME        the start scene (default: build index 0)\n"
          "  --script FILE       run an automation script; the run ends after its last line\n"
          "                      (--frames / --seconds then limit the run: reaching it fails)\n"
+         "  --demo              play the self-running demo: splash, menu, robot choice and a level\n"
+         "                      of every mode, one summary line per level; exit code 0 when\n"
+         "                      every mode reached its win or loss panel\n"
          "  --window-size WxH   the window size, also the screen size headless (default 1280x720)\n"
          "  --help              this text\n"
          "  --version           the version\n"
-         "A headless run without --script, --frames or --seconds stops when the game quits,\n"
-         "or after 10 seconds of game time.\n"
-         "Exit codes: 0 done, 1 a script check failed, 2 a bad option or script line.\n";
+         "A headless run without --script, --demo, --frames or --seconds stops when the game\n"
+         "quits, or after 10 seconds of game time.\n"
+         "Exit codes: 0 done, 1 a script check failed (or the demo did not play every mode\n"
+         "to its end), 2 a bad option or script line.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -89,6 +93,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!flag(out.help)) return false;
     } else if (opt == "--version") {
       if (!flag(out.version)) return false;
+    } else if (opt == "--demo") {
+      if (!flag(out.demo)) return false;
     } else if (opt == "--frames") {
       std::int64_t n = 0;
       if (!need()) return false;
@@ -128,6 +134,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unknown option '" + args[i] + "'";
       return false;
     }
+  }
+  if (out.demo && !out.script.empty()) {
+    error = "--demo and --script cannot be used together";
+    return false;
   }
   return true;
 }

@@ -17,6 +17,7 @@ struct Options {
   std::string dataDir;   // empty: the default data folder
   std::string scene;     // empty: build index 0
   std::string script;
+  bool demo = false;  // the self-running demo
   int width = 1280;
   int height = 720;
   bool help = false;

@@ -12,7 +12,9 @@
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <thread>
 
+#include "app/demo/demo.h"
 #include "app/runner/app_services.h"
 #include "app/runner/startup.h"
 #include "app/script/interpreter.h"
@@ -151,12 +153,12 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
 
     // Runs of fixed frames (headless, or a script) count --seconds in frames of --dt; a
     // played window counts real time.
-    const bool realTime = window && o.script.empty();
+    const bool realTime = window && o.script.empty() && !o.demo;
     std::int64_t limit = -1;
     if (o.frames) limit = *o.frames;
     if (o.seconds && !realTime)
       limit = limit < 0 ? FramesFor(*o.seconds, o.dt) : std::min(limit, FramesFor(*o.seconds, o.dt));
-    if (limit < 0 && o.script.empty() && !window) limit = FramesFor(kDefaultHeadlessSeconds, o.dt);
+    if (limit < 0 && o.script.empty() && !o.demo && !window) limit = FramesFor(kDefaultHeadlessSeconds, o.dt);
 
     std::int64_t framesRun = 0;
     auto runFrames = [&](int n) {
@@ -179,6 +181,21 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       host.frameLimitText = "the run's limit of " + std::to_string(limit) + " frames was reached";
       script::Interpreter interpreter(scriptFile, std::move(host));
       code = interpreter.Run();
+    } else if (o.demo) {
+      // Fixed frames; in a window they are paced to the clock so the demo can be watched.
+      const auto began = std::chrono::steady_clock::now();
+      demo::Host host;
+      host.dt = o.dt;
+      host.out = &out;
+      host.err = &err;
+      host.frame = [&] {
+        if (window) {
+          while (!window->shouldAdvance() && !engine::Application::quitRequested()) window->WaitEvents(100);
+          std::this_thread::sleep_until(began + std::chrono::duration<double>(static_cast<double>(framesRun) * o.dt));
+        }
+        return runFrames(1) == script::FrameResult::Ran;
+      };
+      code = demo::Run(std::move(host));
     } else if (realTime) {
       auto last = std::chrono::steady_clock::now();
       const std::int64_t endNs = o.seconds ? engine::Time::ToNs(*o.seconds) : -1;

@@ -80,6 +80,16 @@ void FormDeath::OnDead() {
   if (MainManager* level = MainManager::Instance.Get()) level->LevelFailed();
 }
 
+FS_REGISTER(HurtSignal) {}
+
+void HurtSignal::Update() {
+  auto* kit = GetComponent<kits::shooter::ShooterCharacter>();
+  if (!kit) return;
+  const float h = kit->currentHealth();
+  if (last_ >= 0 && h < last_) onHurt.Invoke();
+  last_ = h;
+}
+
 FS_REGISTER(ObjectiveHint) { t.Field("label", &ObjectiveHint::label); }
 
 const char* ObjectiveHint::ForMode(int mode) {
@@ -474,7 +484,8 @@ struct Builder {
     robotMirror->isThirdPerson = true;
     auto* robotKit = robot->GetComponent<kits::shooter::ThirdPersonController>();
     WireHealth(robot, robotKit, robotMirror);
-    robotKit->onReceiveDamage.AddPersistentListener(offer, "SensitivityHandler.CheckHealth");
+    // One route only: a second CheckHealth for the same hit would take the offer away.
+    robot->AddComponent<HurtSignal>()->onHurt.AddPersistentListener(offer, "SensitivityHandler.CheckHealth");
     offer->_player = robotKit;
     robot->AddComponent<GetMissionScript>();
     AddAnimator(robot);

@@ -2,6 +2,7 @@
 // career, survival, launcher and armed-car modes, and the shooter level ("TPSMode", 3).
 #pragma once
 
+#include "platform/core/binding.h"
 #include "platform/core/mono_behaviour.h"
 
 namespace engine {
@@ -28,6 +29,18 @@ class FormDeath : public engine::MonoBehaviour {
   bool reported = false;
 
   void OnDead();
+};
+
+// On the robot: raises `onHurt` on the frame its kit health has gone down, whatever hurt
+// it (the kit's own damage, or hit points mirrored in from the game's damage).
+class HurtSignal : public engine::MonoBehaviour {
+  FS_OBJECT(HurtSignal, engine::MonoBehaviour)
+  engine::Event onHurt;
+
+  void Update() override;
+
+ private:
+  float last_ = -1;
 };
 
 // In the objective window: what wins the level in the mode being played, under the

@@ -282,6 +282,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
   laser->effect = LaserHitTemplate();
 
   if (sea) return out;
+  launcher->AddComponent<SettleOnGround>();
   switch (robot) {
     case 1: {  // dino: roar and bite, fire breath, walking camera
       GameObject* head = launcher->transform()->Find("Body/Head")->gameObject();

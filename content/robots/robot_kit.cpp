@@ -8,6 +8,8 @@
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/particles/particle_system.h"
+#include "platform/physics/physics.h"
+#include "platform/time/time.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
@@ -23,6 +25,10 @@ FS_REGISTER(HoldFire) {
 }
 FS_REGISTER(SelectedRobotPanel) {}
 FS_REGISTER(KeyToButton) { t.Field("button", &KeyToButton::button); }
+FS_REGISTER(SettleOnGround) {
+  t.Field("gravity", &SettleOnGround::gravity);
+  t.Field("fallSpeed", &SettleOnGround::fallSpeed);
+}
 
 using engine::Color;
 using engine::GameObject;
@@ -72,6 +78,23 @@ void KeyToButton::Update() {
   }
   if (engine::Input::GetKeyDown(key) && b->activeInHierarchy())
     if (auto* push = b->GetComponent<engine::Button>()) push->Press();
+}
+
+void SettleOnGround::Update() {
+  engine::Transform* t = transform();
+  const Vector3 at = t->position();
+  engine::RaycastHit hit;
+  // From a little above the origin, so a body resting on the ground stays there.
+  if (!engine::Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3(0, -1, 0), hit, 500)) return;
+  const float gap = at.y - hit.point.y;
+  if (gap <= 0.001f) {
+    fallSpeed = 0;
+    return;
+  }
+  fallSpeed += gravity * engine::Time::deltaTime;
+  const float step = fallSpeed * engine::Time::deltaTime;
+  t->SetPosition(Vector3(at.x, step >= gap ? hit.point.y : at.y - step, at.z));
+  if (step >= gap) fallSpeed = 0;
 }
 
 // ---- builders --------------------------------------------------------------------------

@@ -62,6 +62,17 @@ class KeyToButton : public engine::MonoBehaviour {
   bool holding_ = false;
 };
 
+// A body without wheels or collider (a launcher the car kit registers) that is put down in
+// the air settles onto what lies below it as if it fell.
+class SettleOnGround : public engine::MonoBehaviour {
+  FS_OBJECT(SettleOnGround, engine::MonoBehaviour)
+  float gravity = 9.81f;
+  float fallSpeed = 0;  // m/s downwards while settling
+
+  void OnEnable() override { fallSpeed = 0; }
+  void Update() override;
+};
+
 // ---- templates -------------------------------------------------------------------------
 
 engine::TemplateRef BulletTemplate();        // a fast tracer, 10 damage

@@ -65,7 +65,10 @@ void DeliveryQueue::Run() {
       continue;
     }
     if (draining_ == 0 && tasks_.top().due > Clock::now()) {
-      work_.wait_until(lock, tasks_.top().due);
+      // A copy: wait_until reads its deadline again after waking, when a Post may have
+      // moved the queue's storage.
+      const Clock::time_point due = tasks_.top().due;
+      work_.wait_until(lock, due);
       continue;
     }
     // priority_queue::top is const: the function is moved out through a cast, then popped.

@@ -26,8 +26,13 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.script, "a.fs");
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
+  EXPECT_FALSE(o.demo);
+
+  ASSERT_TRUE(ParseOptions({"--demo", "--headless"}, o, err)) << err;
+  EXPECT_TRUE(o.demo);
 
   ASSERT_TRUE(ParseOptions({}, o, err));
+  EXPECT_FALSE(o.demo);
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.frames);
   EXPECT_DOUBLE_EQ(o.dt, 1.0 / 60);
@@ -51,6 +56,8 @@ TEST(Options, NamesWhatIsWrong) {
       {{"--window-size=1280x720x3"}, "--window-size: '1280x720x3'"},
       {{"--data-dir="}, "--data-dir: '' is not a folder"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--demo=1"}, "--demo takes no value"},
+      {{"--demo", "--script", "a.fs"}, "--demo and --script cannot be used together"},
   };
   for (const auto& c : cases) {
     Options o;
@@ -59,6 +66,7 @@ TEST(Options, NamesWhatIsWrong) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.args[0] << " gave: " << err;
   }
   EXPECT_NE(app::Usage().find("--window-size WxH"), std::string::npos);
+  EXPECT_NE(app::Usage().find("--demo"), std::string::npos);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@ expect shown @MainManager.enemyKilledText true
 wait 1.6
 expect shown @MainManager.enemyKilledText false
 call Robot ShooterCharacter.TakeDamage KitDamage(130)
+frames 1
 expect shown EndCanvas/HealthRefillPanel true
 expect timescale 0
 tap EndCanvas/HealthRefillPanel/NoThanks
 expect timescale 1
-call Robot ShooterCharacter.TakeDamage KitDamage(10)
+call Robot DamageManager.ApplyDamage 10
+frames 1
 expect shown EndCanvas/HealthRefillPanel false
 expect timescale 1
 set Robot Transform.position (60, 0.1, 25)

@@ -60,7 +60,7 @@ wait 0.5
 expect field @PracticeTarget.post DamageManager.HP 2190
 
 # A robot power: its blow lands 500 on everything near but the player's own forms. The
-# robot steps down from the raised launcher first; a power needs the ground.
+# robot must stand on the ground first.
 call @MainManager MainManager.TransformToRobot
 wait 3
 expect field @MainManager.Robot ThirdPersonController.isGrounded true

@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scenes/scene.h"
 #include "platform/ui/button.h"
@@ -103,6 +104,25 @@ TEST_F(Abilities, EveryLauncherBodyFiresItsRocketsAndReloadsThem) {
       e.Frame(kFrame);
     }
   }
+}
+
+// A launcher put down in the air (the level raises it as it appears) falls onto the ground
+// and rests there.
+TEST_F(Abilities, LauncherBodySettlesOntoTheGround) {
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
+  ground->AddComponent<engine::BoxCollider>()->SetSize(Vector3(50, 1, 50));
+  GameObject* launcher = GameObject::Create("Launcher");
+  content::robots::BuildLauncherBody(launcher, 0, false);
+  launcher->transform()->SetPosition(Vector3(0, 4, 0));
+  e.Frame(kFrame);
+  EXPECT_GT(launcher->transform()->position().y, 3.5f);
+  Run(0.5);
+  EXPECT_GT(launcher->transform()->position().y, 0.5f);  // still falling: 4 m take about 0.9 s
+  Run(1);
+  EXPECT_NEAR(launcher->transform()->position().y, 0, 1e-3);
+  Run(1);
+  EXPECT_NEAR(launcher->transform()->position().y, 0, 1e-3);
 }
 
 // ---- space ship boost ------------------------------------------------------------------

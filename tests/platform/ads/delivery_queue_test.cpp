@@ -48,6 +48,24 @@ TEST(DeliveryQueue, DrainCutsDelaysShortAndWaitsForWhatCallbacksPost) {
   EXPECT_EQ(q.pending(), 0u);
 }
 
+// The worker sleeps until the earliest task is due; later posts grow the queue's storage
+// under it, which the sanitizer build catches if the wait still reads the old element.
+TEST(DeliveryQueue, PostsThatGrowTheQueueWhileTheWorkerWaitsKeepTheOrder) {
+  DeliveryQueue q("test", 4096);
+  std::vector<int> got;
+  q.Post([&] { got.push_back(-1); }, 100ms);
+  std::this_thread::sleep_for(20ms);  // the worker is now waiting for that task
+  for (int i = 0; i < 2000; ++i) {
+    q.Post([&got, i] { got.push_back(i); }, 1h);
+    if (i % 64 == 0) std::this_thread::yield();
+  }
+  std::this_thread::sleep_for(150ms);
+  q.Drain();
+  ASSERT_EQ(got.size(), 2001u);
+  EXPECT_EQ(got.front(), -1);
+  for (int i = 0; i < 2000; ++i) EXPECT_EQ(got[i + 1], i);
+}
+
 TEST(DeliveryQueue, AFullQueueMakesPostersWaitForRoom) {
   DeliveryQueue q("test", 2);
   std::promise<void> release;

@@ -1,0 +1,330 @@
+#include "app/demo/pilot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "enemies/droids/health.h"
+#include "frontend/player_selection.h"
+#include "kits/car/car_controller.h"
+#include "kits/shooter/third_person_controller.h"
+#include "kits/touch/touch_controls.h"
+#include "level/main_manager.h"
+#include "platform/core/binding.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/math/mathf.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "player/damage_manager.h"
+
+namespace app::demo {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// How far the pilot fires from, and how close it drives up to a target.
+constexpr float kFireRange = 70;
+constexpr float kWalkerStop = 5;
+constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
+constexpr double kShotEvery = 0.25;
+constexpr double kPowerEvery = 4;
+
+Vector3 Flat(Vector3 v) { return Vector3(v.x, 0, v.z); }
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool Has(const std::string& s, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
+}
+
+// What a control is for, by the operations the scene bound to it (and a held control's
+// input name).
+enum class Use { Other, Fire, Power, Form };
+
+Use UseOfOp(const std::string& full) {
+  const std::size_t dot = full.find('.');
+  const std::string op = Lower(dot == std::string::npos ? full : full.substr(dot + 1));
+  if (Has(op, {"transform"})) return Use::Form;
+  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "resume", "brake",
+               "reverse", "nitro", "boost", "release", "nofire", "close", "hide"}))
+    return Use::Other;
+  if (Has(op, {"power", "bite", "roar", "kick"})) return Use::Power;
+  if (Has(op, {"fire", "shoot", "weapon", "launch", "gun", "attack", "laser", "missile", "breath", "press"}))
+    return Use::Fire;
+  return Use::Other;
+}
+
+Use UseOf(const engine::EventBase& e) {
+  for (const auto& l : e.persistent())
+    if (Use u = UseOfOp(l->operation); u != Use::Other) return u;
+  return Use::Other;
+}
+
+bool BoundTo(const engine::Button& b, std::string_view op) {
+  for (const auto& l : b.onClick.persistent())
+    if (l->operation == op) return true;
+  return false;
+}
+
+bool Alive(const GameObject* g) { return g && g->activeInHierarchy(); }
+
+}  // namespace
+
+GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
+  const int r = PlayerSelection::material_Index;
+  auto pick = [r](const MainManager::ObjList& list) -> GameObject* {
+    return r >= 0 && r < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(r)].Get() : nullptr;
+  };
+  if (mode == static_cast<int>(GameMode::Shooter) && Alive(m.vBotShooter.Get())) return m.vBotShooter.Get();
+  switch (m.currentState) {
+    case playerstate::robot: return m.Robot.Get();
+    case playerstate::car: return m.Car.Get();
+    case playerstate::MissileLauncher: return pick(m.MissileLauncherObj);
+    case playerstate::Jet: return m.SpaceJet.Get();
+    case playerstate::SeaMode: return pick(m.SeaMissileLauncher);
+  }
+  return nullptr;
+}
+
+Pilot::Target Pilot::PickTarget(Vector3 from) const {
+  Target best;
+  float bestScore = 1e30f;
+  auto consider = [&](GameObject* g, bool enemy, float weight) {
+    if (!Alive(g)) return;
+    const Vector3 at = g->transform()->position();
+    const float d = Vector3::Distance(Flat(at), Flat(from));
+    const float score = d * weight;
+    if (score < bestScore) {
+      bestScore = score;
+      best = Target{g, at, d, enemy};
+    }
+  };
+  // Enemies first; traffic only when it is much nearer (it scores too).
+  for (DamageManager* h : engine::FindObjectsOfType<DamageManager>()) {
+    if (h->isPlayer || h->isDead || (!h->isEnemy && !h->isTrafficCar)) continue;
+    consider(h->gameObject(), true, h->isEnemy ? 1.0f : 2.5f);
+  }
+  for (auto* h : engine::FindObjectsOfType<Varnel::Brawlbots::Health>()) {
+    if (h->Dead()) continue;
+    if (const DamageManager* d = h->GetComponent<DamageManager>(); d && (d->isEnemy || d->isPlayer)) continue;
+    consider(h->gameObject(), true, 1.0f);
+  }
+  for (const char* tag : {"Coin", "Diamond", "MiniGunParticle"}) {
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+      const float d = Vector3::Distance(Flat(g->transform()->position()), Flat(from));
+      if (d > kPickupDetour && best.object) continue;
+      consider(g, false, 0.6f);
+    }
+  }
+  return best;
+}
+
+bool Pilot::TapOp(std::string_view op, const char* why) {
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+    if (!BoundTo(*b, op) || !b->IsInteractable()) continue;
+    std::string no;
+    if (hand_.Tap(b->gameObject(), no)) {
+      aim_ = why;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Pilot::Step(double t, double dt) {
+  (void)dt;
+  MainManager* m = MainManager::Instance.Get();
+  GameObject* form = m ? PlayerForm(*m, mode_) : nullptr;
+  if (!Alive(form)) {
+    // Between forms (the change animation) or gone: let the stick rest.
+    hand_.Axis("Horizontal", 0);
+    hand_.Axis("Vertical", 0);
+    hand_.Axis("Mouse X", 0);
+    return;
+  }
+  const engine::Vector3 here = form->transform()->position();
+  if (lastFormObj_.Get() == form) {
+    const float step = Vector3::Distance(here, lastFormPos_);
+    if (step < 5) travelled_ += step;  // a larger step is a form change putting it elsewhere
+  }
+  lastFormObj_ = form;
+  lastFormPos_ = here;
+  const int state = static_cast<int>(m->currentState);
+  if (state != lastForm_) {
+    lastForm_ = state;
+    formSince_ = t;
+  }
+  const Target target = PickTarget(form->transform()->position());
+  if (target.object) {
+    aim_ = std::string(target.enemy ? "enemy " : "pickup ") + target.object->name + " at " +
+           std::to_string(static_cast<int>(target.distance)) + " m";
+  } else {
+    aim_ = "nothing in sight";
+  }
+  Steer(form, target, t);
+  Fire(target, form, t);
+  ChangeForm(t);
+}
+
+void Pilot::Steer(GameObject* form, const Target& target, double t) {
+  const Vector3 pos = form->transform()->position();
+  Vector3 goal;
+  if (target.object) {
+    goal = target.at;
+  } else {
+    // Nothing seen: the sea trigger where the level shows one, else a round of the streets.
+    MainManager* m = MainManager::Instance.Get();
+    GameObject* sea = m ? m->SeaViewTrigger.Get() : nullptr;
+    if (Alive(sea)) {
+      goal = sea->transform()->position();
+    } else {
+      if (t >= wanderUntil_) {
+        ++wander_;
+        wanderUntil_ = t + 12;
+      }
+      static const Vector3 kRound[] = {Vector3(60, 0, 60), Vector3(-60, 0, 60), Vector3(-60, 0, -60),
+                                       Vector3(60, 0, -60)};
+      goal = kRound[wander_ % 4];
+    }
+  }
+  Vector3 want = Flat(goal - pos);
+  const bool close = target.object && target.enemy && want.magnitude() < kWalkerStop;
+  if (want.sqrMagnitude() > 1e-4f) want = want.normalized();
+  if (form->GetComponent<kits::shooter::ThirdPersonController>()) {
+    SteerWalker(form, want, close);
+  } else {
+    SteerVehicle(form, want, t);
+  }
+}
+
+void Pilot::SteerWalker(GameObject* form, Vector3 want, bool close) {
+  // Movement is relative to the camera's heading: turn the camera towards the goal (the
+  // look axis) and push the stick in the goal's direction as seen from the camera.
+  Vector3 camFwd = Flat(form->transform()->forward());
+  auto* ctl = form->GetComponent<kits::shooter::ThirdPersonController>();
+  if (engine::Transform* c = ctl->cameraTransform.Get()) camFwd = Flat(c->forward());
+  else if (engine::Camera* c = engine::Camera::main()) camFwd = Flat(c->transform()->forward());
+  if (camFwd.sqrMagnitude() < 1e-6f) camFwd = Vector3::forward;
+  camFwd = camFwd.normalized();
+  const Vector3 camRight = Vector3::Cross(Vector3::up, camFwd);
+  const float angle = Vector3::SignedAngle(camFwd, want, Vector3::up);
+  hand_.Axis("Mouse X", engine::Mathf::Clamp(angle * 0.05f, -1.0f, 1.0f));
+  const float k = close ? 0.15f : 1.0f;  // close up: face it, barely moving
+  hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * k, -1.0f, 1.0f));
+  hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * k, -1.0f, 1.0f));
+}
+
+void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
+  const Vector3 pos = form->transform()->position();
+  const Vector3 fwd = Flat(form->transform()->forward()).normalized();
+  const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
+  // Stuck against something for two seconds: back off with the wheel the other way.
+  if (t - lastPosAt_ >= 2) {
+    if (Vector3::Distance(pos, lastPos_) < 1.0f && t > reverseUntil_ + 2) reverseUntil_ = t + 1.5;
+    lastPos_ = pos;
+    lastPosAt_ = t;
+  }
+  if (t < reverseUntil_) {
+    hand_.Axis("Vertical", -1);
+    hand_.Axis("Horizontal", angle > 0 ? -1.0f : 1.0f);
+    return;
+  }
+  hand_.Axis("Horizontal", engine::Mathf::Clamp(angle / 30.0f, -1.0f, 1.0f));
+  // Slow down for sharp turns; a flying form also turns on the look axis.
+  hand_.Axis("Vertical", std::fabs(angle) > 100 ? 0.4f : 1.0f);
+  hand_.Axis("Mouse X", engine::Mathf::Clamp(angle / 45.0f, -1.0f, 1.0f));
+}
+
+void Pilot::Fire(const Target& target, GameObject* form, double t) {
+  const bool inRange = target.object && target.enemy && target.distance < kFireRange;
+  float off = 180;
+  if (target.object) {
+    const Vector3 to = Flat(target.at - form->transform()->position());
+    off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), to, Vector3::up));
+  }
+  const bool ahead = inRange && (off < 35 || target.distance < 8);
+  // Held fire controls of the touch kit: down while a target is ahead.
+  for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
+    const std::string name = Lower(b->buttonName);
+    const bool fires = UseOf(b->onDown) == Use::Fire || (b->onDown.persistentCount() == 0 && Has(name, {"fire", "shoot"}));
+    if (!fires) continue;
+    if (ahead) {
+      std::string no;
+      hand_.Hold(b->gameObject(), no);
+    } else {
+      hand_.Let(b->gameObject());
+    }
+  }
+  if (!ahead) return;
+  std::vector<engine::Button*> fire, power;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+    if (!b->IsInteractable()) continue;
+    if (b->GetComponent<kits::touch::TouchButton>()) continue;  // held, above
+    const Use u = UseOf(b->onClick);
+    if (u == Use::Fire) fire.push_back(b);
+    if (u == Use::Power) power.push_back(b);
+  }
+  std::string no;
+  if (!power.empty() && t >= nextPower_) {
+    engine::Button* b = power[static_cast<std::size_t>(powerTurn_++) % power.size()];
+    if (hand_.Tap(b->gameObject(), no)) {
+      ++shots_;
+      nextPower_ = t + kPowerEvery;
+      return;  // one finger a frame is plenty
+    }
+  }
+  if (!fire.empty() && t >= nextShot_) {
+    engine::Button* b = fire[static_cast<std::size_t>(shots_) % fire.size()];
+    if (hand_.Tap(b->gameObject(), no)) ++shots_;
+    nextShot_ = t + kShotEvery;
+  }
+}
+
+void Pilot::ChangeForm(double t) {
+  // Only where the player may change form; rocket-launcher, shooter and armed-car levels
+  // keep theirs (their form buttons are hidden anyway).
+  if (mode_ != static_cast<int>(GameMode::Career) && mode_ != static_cast<int>(GameMode::Survival)) return;
+  if (t < nextFormTry_) return;
+  MainManager* m = MainManager::Instance.Get();
+  if (!m) return;
+  const double in = t - formSince_;
+  bool tapped = false;
+  switch (m->currentState) {
+    case playerstate::robot:
+      // Robot → launcher → robot → car → robot → launcher ...
+      if (in >= 6) {
+        tapped = formPlan_ % 2 == 0 ? TapOp("MainManager.TransformToMissileLauncher", "to the launcher")
+                                    : TapOp("MainManager.TransformFunction", "to the car");
+        if (tapped) ++formPlan_;
+      }
+      break;
+    case playerstate::MissileLauncher:
+      if (in >= 40) tapped = TapOp("MainManager.TransformToRobot", "back to the robot");
+      break;
+    case playerstate::car:
+      if (in >= 15) tapped = TapOp("MainManager.TransformFunction", "back to the robot");
+      break;
+    case playerstate::Jet:
+      if (in >= 15) tapped = TapOp("MainManager.TransformToRobot", "back to the robot");
+      break;
+    case playerstate::SeaMode: break;
+  }
+  if (tapped) {
+    ++formChanges_;
+    nextFormTry_ = t + 3;  // the change takes its time
+  } else {
+    nextFormTry_ = t + 0.5;
+  }
+}
+
+}  // namespace app::demo

@@ -1,0 +1,75 @@
+// The demo's pilot in a level: finds the player's current form, picks the nearest enemy
+// (or a pickup on the way), steers there with the stick, fires with whatever weapon and
+// power buttons the form's canvas shows, and changes form now and then where the level
+// allows it. Everything goes through the Hand: it never calls a game operation itself.
+#pragma once
+
+#include <string>
+
+#include "app/demo/hand.h"
+#include "platform/core/object.h"
+#include "platform/math/vector3.h"
+
+class MainManager;
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace app::demo {
+
+class Pilot {
+ public:
+  Pilot(Hand& hand, int mode) : hand_(hand), mode_(mode) {}
+
+  // Decides the input of the coming frame; `t` is the game time since the level started.
+  void Step(double t, double dt);
+  // What it went for last, for the log ("enemy Droid3 at 12 m").
+  const std::string& aim() const { return aim_; }
+  int shots() const { return shots_; }
+  int formChanges() const { return formChanges_; }
+  float travelled() const { return travelled_; }  // metres the player's forms moved
+
+  // The object of the player's current form, or null.
+  static engine::GameObject* PlayerForm(const MainManager& m, int mode);
+
+ private:
+  struct Target {
+    engine::GameObject* object = nullptr;
+    engine::Vector3 at;
+    float distance = 0;
+    bool enemy = false;
+  };
+  Target PickTarget(engine::Vector3 from) const;
+  void Steer(engine::GameObject* form, const Target& target, double t);
+  void SteerWalker(engine::GameObject* form, engine::Vector3 want, bool close);
+  void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
+  void Fire(const Target& target, engine::GameObject* form, double t);
+  void ChangeForm(double t);
+  bool TapOp(std::string_view op, const char* why);
+
+  Hand& hand_;
+  int mode_;
+  std::string aim_;
+  int shots_ = 0;
+  int formChanges_ = 0;
+  float travelled_ = 0;
+  engine::Ref<engine::GameObject> lastFormObj_;
+  engine::Vector3 lastFormPos_;
+  double nextShot_ = 0;
+  double nextPower_ = 0;
+  int powerTurn_ = 0;
+  double formSince_ = 0;
+  int lastForm_ = -1;
+  int formPlan_ = 0;
+  double nextFormTry_ = 0;
+  // Getting unstuck: where the form was a moment ago, and a reverse until this time.
+  engine::Vector3 lastPos_;
+  double lastPosAt_ = 0;
+  double reverseUntil_ = -1;
+  int wander_ = 0;
+  double wanderUntil_ = 0;
+};
+
+}  // namespace app::demo

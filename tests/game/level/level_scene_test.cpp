@@ -1,0 +1,103 @@
+// The level scene's own displays: the four victory dances chosen by "Victory", the score
+// panel's pop-up, and the completion panel's items coming in one after another.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/register_all.h"
+#include "frontend/main_menu_manager.h"
+#include "level/main_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scenes/scene.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class LevelScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::PrefsStore::SetActive(&store);
+    MainMenuManager::modeIndex = 0;
+    MainMenuManager::LevelNum = 0;
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    engine::LogConfig::SetStderr(true);
+    for (const std::string& err : e.bindingErrors()) ADD_FAILURE() << err;
+    e.Frame(kFrame);
+    mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+  }
+  void TearDown() override { engine::PrefsStore::SetActive(nullptr); }
+  void Run(double seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) e.Frame(kFrame);
+  }
+
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+  MainManager* mm = nullptr;
+};
+
+TEST_F(LevelScene, EachVictoryValuePlaysItsOwnDance) {
+  engine::GameObject* victory = mm->victoryPrefab.Get();
+  auto* anim = victory->GetComponent<engine::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_TRUE(anim->controller()->Validate().empty());
+  victory->SetActive(true);
+  for (int v = 0; v < 4; ++v) {
+    anim->SetInteger("Victory", v);
+    Run(0.3);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Victory" + std::to_string(v))) << v;
+  }
+  // The dance moves the trophy.
+  engine::Transform* trophy = victory->transform()->Find("Trophy");
+  ASSERT_NE(trophy, nullptr);
+  anim->SetInteger("Victory", 1);
+  Run(0.3);
+  const float y = trophy->localPosition().y;
+  Run(0.2);
+  EXPECT_GT(std::abs(trophy->localPosition().y - y), 0.05f);
+}
+
+TEST_F(LevelScene, TheScorePanelPopsOnAKill) {
+  Run(5.1);  // the objective window gives way to the score panel
+  engine::GameObject* panel = mm->scoreText->transform()->parent()->gameObject();
+  ASSERT_TRUE(panel->activeInHierarchy());
+  auto* anim = panel->GetComponent<engine::Animator>();
+  EXPECT_TRUE(anim->controller()->Validate().empty());
+  mm->EnemyKilled();
+  Run(0.1);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Popup"));
+  EXPECT_GT(panel->transform()->localScale().x, 1.01f);
+  Run(0.6);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(LevelScene, TheCompletionPanelsRewardsComeInOneAfterAnother) {
+  mm->CompletedPanel->SetActive(true);
+  engine::GameObject* reward = mm->rewardText->gameObject();
+  engine::GameObject* gems = mm->RewardGemsText->gameObject();
+  engine::GameObject* twice = mm->doubleRewardBtnMissionMode.Get();
+  EXPECT_FALSE(reward->activeSelf());
+  Run(0.55);
+  EXPECT_TRUE(reward->activeSelf());
+  EXPECT_FALSE(gems->activeSelf());
+  Run(0.5);
+  EXPECT_TRUE(gems->activeSelf());
+  EXPECT_FALSE(twice->activeSelf());
+  Run(0.5);
+  EXPECT_TRUE(twice->activeSelf());
+  Run(0.6);
+  EXPECT_NEAR(reward->transform()->localScale().x, 1.0f, 1e-3f);
+}
+
+}  // namespace
