@@ -11,6 +11,7 @@
 // [SECTION] launchers
 // [SECTION] shooter robot
 // [SECTION] pickups
+// [SECTION] settings
 #include <memory>
 #include <string>
 #include <tuple>
@@ -32,6 +33,7 @@
 #include "kits/shooter/items.h"
 #include "kits/shooter/shooter_builder.h"
 #include "kits/shooter/third_person_camera.h"
+#include "kits/shooter/third_person_controller.h"
 #include "kits/tank/tank.h"
 #include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
@@ -50,14 +52,17 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
+#include "platform/scenes/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "player/camera_lock_handler.h"
 #include "player/damage_manager.h"
 #include "player/powers_handler.h"
 #include "player/robot_firearms.h"
+#include "player/sensitivity_handler.h"
 #include "player/vehicle_aids.h"
 #include "player/weapon_selection.h"
 #include "player/weapons.h"
@@ -763,6 +768,42 @@ void BuildPickups(LevelParts& parts) {
   }
 }
 
+// ---- [SECTION] settings ----------------------------------------------------------------
+
+// The in-level settings: a button on the HUD opens a panel with the car's steering toggle
+// (on: the steering wheel; off: the touch buttons), the car-buttons option and the
+// sensitivity control. The settings part of the level's SensitivityHandler drives them.
+void BuildSettings(MainManager& m) {
+  // The scene being built is not the active one yet: search its own roots.
+  std::vector<SensitivityHandler*> handlers;
+  if (engine::Scene* scene = m.gameObject()->scene())
+    for (GameObject* root : scene->GetRootGameObjects()) root->GetComponentsInChildren(handlers, true);
+  GameObject* hud = m.GeneralCanvas.Get();
+  if (handlers.empty() || !hud) return;
+  SensitivityHandler* settings = handlers.front();
+  GameObject* canvas = MakeCanvas("SettingsCanvas", 4);
+  GameObject* panel = MakePanel("SettingsPanel", canvas, kPanel);
+  panel->SetActive(false);
+  MakeLabel("Title", panel, {0.5f, 0.8f}, {600, 60}, "SETTINGS", 44);
+  GameObject* toggleObj = MakeElement("SteeringToggle", panel, {0.42f, 0.62f}, {56, 56});
+  toggleObj->AddComponent<engine::Image>()->color = kDialog;
+  auto* toggle = toggleObj->AddComponent<engine::Toggle>();
+  toggle->SetGraphic(MakeImage("Check", toggleObj, {0.5f, 0.5f}, {36, 36}, kYes));
+  toggle->SetIsOnWithoutNotify(false);
+  toggle->onValueChanged.AddPersistentListener(settings, "SensitivityHandler.Steer");
+  MakeLabel("SteeringLabel", panel, {0.58f, 0.62f}, {300, 50}, "STEERING WHEEL", 26);
+  Bind(MakeButton("CarButtons", panel, {0.5f, 0.5f}, {260, 56}, "CAR BUTTONS"), settings,
+       "SensitivityHandler.OnButtonsControl");
+  Bind(MakeButton("Sensitivity", panel, {0.5f, 0.4f}, {260, 56}, "SENSITIVITY"), settings,
+       "SensitivityHandler.HandleSensitivity");
+  Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
+  Bind(MakeButton("Settings", hud, {0.8f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
+  settings->SettingPanel = panel;
+  settings->carSettings = m.settings;
+  settings->toggleBtn = toggle;
+  if (GameObject* robot = m.Robot.Get()) settings->_player = robot->GetComponent<kits::shooter::ThirdPersonController>();
+}
+
 }  // namespace
 
 void BuildPlayerAbilities(LevelParts& parts) {
@@ -776,6 +817,7 @@ void BuildPlayerAbilities(LevelParts& parts) {
   BuildLaunchers(m, keys);
   BuildShooterRobot(m, keys, setup);
   BuildPickups(parts);
+  BuildSettings(m);
   GameObject* target = GameObject::Create("PracticeTarget");
   target->transform()->SetPosition(Vector3(0, 0, 14));
   target->AddComponent<PracticeTarget>();

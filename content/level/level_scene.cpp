@@ -677,6 +677,16 @@ struct Builder {
 
     content::level::BuildEnemies(parts);
     content::level::BuildPlayerAbilities(parts);
+
+    // The shooter of mode 3, whichever part built it: it takes missions at the markers and
+    // its death fails the level.
+    if (GameObject* bot = m.vBotShooter.Get()) {
+      bot->tag = "Player";
+      if (!bot->GetComponent<GetMissionScript>()) bot->AddComponent<GetMissionScript>();
+      auto* kit = bot->GetComponent<kits::shooter::ShooterCharacter>();
+      if (kit && !bot->GetComponent<FormDeath>())
+        kit->onDead.AddPersistentListener(bot->AddComponent<FormDeath>(), "FormDeath.OnDead");
+    }
   }
 };
 
