@@ -612,14 +612,20 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
-std::shared_ptr<engine::AudioClip> Make(const Entry& e) {
+// The levelled samples of one entry: pure computation, safe to run on any thread.
+Buffer Render(const Entry& e) {
   Buffer b = e.make();
   if (e.info.kind == Kind::Effect || e.info.kind == Kind::Ui) {
     // A one-shot ends in silence.
     FadeEnds(b, 0.001f, 0.01f);
   }
   Normalize(b, e.info.peak);
-  return engine::AudioClip::Create(e.info.name, std::move(b), 1, kSampleRate);
+  return b;
+}
+
+// Clips are engine objects: made on the calling thread only.
+std::shared_ptr<engine::AudioClip> Make(const Entry& e, Buffer samples) {
+  return engine::AudioClip::Create(e.info.name, std::move(samples), 1, kSampleRate);
 }
 
 }  // namespace
@@ -639,17 +645,18 @@ void RegisterSounds() {
   done = true;
   // The clips are independent: made side by side, start-up waits for the longest only.
   const std::vector<Entry>& entries = Entries();
-  std::vector<std::shared_ptr<engine::AudioClip>> made(entries.size());
+  // Only the samples are computed on the helper threads; the clips are made here.
+  std::vector<Buffer> made(entries.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) made[i] = Make(entries[i]);
+    for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) made[i] = Render(entries[i]);
   };
   const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  for (auto& clip : made) engine::AudioClips::Register(std::move(clip));
+  for (std::size_t i = 0; i < entries.size(); ++i) engine::AudioClips::Register(Make(entries[i], std::move(made[i])));
 }
 
 std::shared_ptr<engine::AudioClip> Find(std::string_view name) {
@@ -668,7 +675,7 @@ std::shared_ptr<engine::AudioClip> Clip(std::string_view name) {
 
 std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name) {
   for (const Entry& e : Entries())
-    if (name == e.info.name) return Make(e);
+    if (name == e.info.name) return Make(e, Render(e));
   return nullptr;
 }
 
