@@ -6,6 +6,7 @@
 
 #include "content/audio/sound_bank.h"
 #include "content/scenes/frontend_scenes.h"
+#include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
 #include "frontend/daily_reward_payout.h"
 #include "frontend/main_menu_manager.h"
@@ -567,6 +568,7 @@ void BuildMainMenu(engine::Scene&) {
   BuildDailyRewards(canvas, menu);
   BuildDialog(canvas, openers);
   BuildLoading(canvas, menu);
+  AddMenuDesktopControls(canvas, openers.exit);
 
   BuildRewards();
   GameObject::Create("ScreenResolution")->AddComponent<ScreenResolutionHandler>();
