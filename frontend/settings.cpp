@@ -201,19 +201,24 @@ void GameSettings::ApplyKeys() {
 }
 
 std::string GameSettings::ControlsText() {
-  auto key = [](const char* action) { return std::string(engine::KeyName(KeyFor(FindAction(action)))); };
+  auto key = [](const char* action) {
+    std::string n(engine::KeyName(KeyFor(FindAction(action))));
+    return n.size() == 6 && n.rfind("Alpha", 0) == 0 ? n.substr(5) : n;  // "Alpha1" reads "1"
+  };
   std::string s;
   s += key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") + " " + key("MoveRight") +
-       " / arrows: move, steer\n";
-  s += "mouse: look    left button, " + key("Fire") + ", LeftControl: fire\n";
-  s += key("Jump") + ": jump, handbrake    " + key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
-  s += key("ToCar") + ": car    " + key("ToLauncher") + ": missile launcher    " + key("Power1") + " to " +
-       key("Power5") + ": powers\n";
-  s += key("Reload") + ": reload    " + key("Laser") + ": laser    " + key("MiniGun") + ": minigun    " +
-       key("TurnMiniGun") + ": turn it\n";
-  s += "Escape: pause    F11: fullscreen    F3: frame time    F12: screenshot\n";
-  s += "gamepad: sticks move and look, A jump / press, X fire, Y power 1, B back,\n"
-       "Start pause, RB / LB car / launcher, triggers fly up / down, d-pad moves the focus";
+       " or arrows: move, steer\n";
+  s += "mouse: look\n";
+  s += key("Fire") + ": fire\n";
+  s += key("Jump") + ": jump, handbrake\n";
+  s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
+  s += key("ToCar") + " / " + key("ToLauncher") + ": car / missile launcher\n";
+  s += key("Power1") + " to " + key("Power5") + ": super powers\n";
+  s += key("Reload") + " " + key("Laser") + " " + key("MiniGun") + " " + key("TurnMiniGun") +
+       ": reload, laser, minigun, turn it\n";
+  s += "Escape: pause    F11: fullscreen\n";
+  s += "gamepad: sticks move and look, A jump and press, X fire, Y power 1, B back, Start pause, "
+       "RB / LB car / launcher, triggers fly up / down";
   return s;
 }
 

@@ -50,6 +50,13 @@ std::string Words(Setting s, int v) {
   return std::to_string(v) + "%";
 }
 
+// "Alpha1" reads "1" on a key cap.
+std::string KeyCap(engine::KeyCode k) {
+  std::string n(engine::KeyName(k));
+  if (n.size() == 6 && n.rfind("Alpha", 0) == 0) return n.substr(5);
+  return n;
+}
+
 void SetText(engine::Text* t, const std::string& s) {
   if (t) t->text = s;
 }
@@ -114,7 +121,7 @@ void SettingsPanel::Refresh() {
     SetText(r.value.Get(), Words(r.setting, v));
   }
   for (const KeyRow& k : keyRows)
-    SetText(k.keyText.Get(), k.action == listeningAction ? "..." : std::string(engine::KeyName(GameSettings::KeyFor(k.action))));
+    SetText(k.keyText.Get(), k.action == listeningAction ? "..." : KeyCap(GameSettings::KeyFor(k.action)));
   if (listeningAction < 0) SetText(hint.Get(), "PRESS A BUTTON, THEN THE NEW KEY");
 }
 

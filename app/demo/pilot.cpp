@@ -30,8 +30,8 @@ using engine::Vector3;
 
 // How far the pilot fires from, and how close it drives up to a target.
 constexpr float kFireRange = 70;
-constexpr float kWalkerStop = 9;
-constexpr float kWalkerTooClose = 4;
+constexpr float kWalkerStop = 12;
+constexpr float kWalkerTooClose = 7;
 constexpr float kVehicleFireRange = 150;
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
@@ -106,7 +106,7 @@ GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
   return nullptr;
 }
 
-Pilot::Target Pilot::PickTarget(Vector3 from) const {
+Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
   Target best;
   float bestScore = 1e30f;
   auto consider = [&](GameObject* g, bool enemy, float weight) {
@@ -130,6 +130,7 @@ Pilot::Target Pilot::PickTarget(Vector3 from) const {
     consider(h->gameObject(), true, 1.0f);
   }
   for (const char* tag : {"Coin", "Diamond", "MiniGunParticle"}) {
+    if (!pickups) break;
     for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
       if (Ignored(g)) continue;
       const float d = Vector3::Distance(Flat(g->transform()->position()), Flat(from));
@@ -183,7 +184,9 @@ void Pilot::Step(double t, double dt) {
     lastForm_ = state;
     formSince_ = t;
   }
-  Target target = PickTarget(form->transform()->position());
+  // A vehicle stuck where it is goes for enemies only: no pickup comes to it.
+  const bool pickups = form->GetComponent<kits::shooter::ThirdPersonController>() || !Stuck(t);
+  Target target = PickTarget(form->transform()->position(), pickups);
   // A pickup this form drives through without taking it is left alone from then on.
   if (target.object && !target.enemy && target.distance < 1.5f) {
     if (reachedPickup_.Get() != target.object) {
@@ -191,12 +194,13 @@ void Pilot::Step(double t, double dt) {
       reachedAt_ = t;
     } else if (t - reachedAt_ > 2) {
       ignored_.emplace_back(target.object);
-      target = PickTarget(form->transform()->position());
+      target = PickTarget(form->transform()->position(), pickups);
     }
   }
   if (target.object) {
     aim_ = std::string(target.enemy ? "enemy " : "pickup ") + target.object->name + " at " +
            std::to_string(static_cast<int>(target.distance)) + " m";
+    if (target.enemy) aim_ += ", " + std::to_string(HitPointsOf(target.object)) + " hit points left";
   } else {
     aim_ = "nothing in sight";
   }
@@ -233,8 +237,18 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // On foot the guns want some room: close in to a few metres, edge up to face it, and
     // step back when right on top of it.
     float pace = 1;
-    if (target.object && target.enemy) pace = d < kWalkerTooClose ? -0.5f : d < kWalkerStop ? 0.15f : 1.0f;
-    SteerWalker(form, want, pace);
+    Vector3 move = want;
+    if (target.object && target.enemy) {
+      if (d < kWalkerTooClose) {
+        // Back off sideways: straight back would often push into what stands behind.
+        move = (Vector3::Cross(Vector3::up, want) - want).normalized();
+        pace = 0.6f;
+      } else if (d < kWalkerStop) {
+        pace = 0.15f;
+      }
+    }
+    SteerWalker(form, want, move, pace);
+
   } else {
     SteerVehicle(form, want, t);
   }
@@ -247,7 +261,7 @@ engine::Transform* Pilot::CameraOf(GameObject* form) {
   return c ? c->transform() : nullptr;
 }
 
-void Pilot::SteerWalker(GameObject* form, Vector3 want, float pace) {
+void Pilot::SteerWalker(GameObject* form, Vector3 face, Vector3 want, float pace) {
   // Movement is relative to the camera's heading: turn the camera towards the goal (the
   // look axis) and push the stick in the goal's direction as seen from the camera.
   engine::Transform* cam = CameraOf(form);
@@ -255,7 +269,7 @@ void Pilot::SteerWalker(GameObject* form, Vector3 want, float pace) {
   if (camFwd.sqrMagnitude() < 1e-6f) camFwd = Vector3::forward;
   camFwd = camFwd.normalized();
   const Vector3 camRight = Vector3::Cross(Vector3::up, camFwd);
-  const float angle = Vector3::SignedAngle(camFwd, want, Vector3::up);
+  const float angle = Vector3::SignedAngle(camFwd, face, Vector3::up);
   hand_.Axis("Mouse X", engine::Mathf::Clamp(angle * 0.05f, -1.0f, 1.0f));
   hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * pace, -1.0f, 1.0f));
   hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * pace, -1.0f, 1.0f));
@@ -290,7 +304,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
     const Vector3 to = Flat(target.at - form->transform()->position());
     off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), to, Vector3::up));
   }
-  const bool ahead = inRange && (off < 35 || (walker && target.distance < 8));
+  // A vehicle that cannot get moving fires where it points anyway, as a player would.
+  const bool ahead = inRange && (off < 35 || (walker && target.distance < 8) || (!walker && Stuck(t)));
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);

@@ -42,11 +42,11 @@ class Pilot {
     float distance = 0;
     bool enemy = false;
   };
-  Target PickTarget(engine::Vector3 from) const;
+  Target PickTarget(engine::Vector3 from, bool pickups) const;
   bool Ignored(const engine::GameObject* g) const;
   void Steer(engine::GameObject* form, const Target& target, double t);
-  // pace: 1 full ahead, small to edge up while facing it, negative to step back.
-  void SteerWalker(engine::GameObject* form, engine::Vector3 want, float pace);
+  // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
+  void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
   static engine::Transform* CameraOf(engine::GameObject* form);
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
   void Fire(const Target& target, engine::GameObject* form, double t);

@@ -105,6 +105,7 @@ SettingsPanel* BuildSettingsPanel(GameObject* parent) {
       r.slider = MakeSlider("Slider", row, {0.6f, 0.5f}, {360, 28}, static_cast<float>(info.min), static_cast<float>(info.max));
     }
     r.value = MakeLabel("Value", row, {0.9f, 0.5f}, {180, 44}, "", 24, kGold);
+    if (d.setting == Setting::MasterVolume) r.slider->gameObject()->AddComponent<engine::DefaultFocus>();
     panel->rows.push_back(r);
     y -= 0.075f;
   }
@@ -121,13 +122,13 @@ SettingsPanel* BuildSettingsPanel(GameObject* parent) {
   const int perColumn = static_cast<int>((actions.size() + 1) / 2);
   for (int a = 0; a < static_cast<int>(actions.size()); ++a) {
     const float x = a < perColumn ? 0.27f : 0.73f;
-    const float ky = 0.8f - 0.075f * static_cast<float>(a % perColumn);
-    GameObject* row = MakeElement(actions[static_cast<std::size_t>(a)].name, keys, {x, ky}, {560, 46});
+    const float ky = 0.83f - 0.063f * static_cast<float>(a % perColumn);
+    GameObject* row = MakeElement(actions[static_cast<std::size_t>(a)].name, keys, {x, ky}, {560, 42});
     std::string label = actions[static_cast<std::size_t>(a)].label;
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     MakeLabel("Label", row, {0.33f, 0.5f}, {370, 44}, label, 20)->alignment = engine::TextAnchor::MiddleLeft;
-    engine::Button* b = MakeButton("Key", row, {0.83f, 0.5f}, {180, 44}, "");
-    engine::Text* keyText = MakeLabel("Label", b->gameObject(), {0.5f, 0.5f}, {180, 44}, "", 22);
+    engine::Button* b = MakeButton("Key", row, {0.83f, 0.5f}, {180, 40}, "");
+    engine::Text* keyText = MakeLabel("Label", b->gameObject(), {0.5f, 0.5f}, {180, 40}, "", 22);
     Bind(b, panel, "SettingsPanel.Listen", {Value::Int(a)});
     panel->keyRows.push_back({a, b, keyText});
   }
@@ -210,7 +211,7 @@ void AddLevelDesktopControls(MainManager& m) {
     GameObject* box = MakeImage("Controls", pause, {0.8f, 0.45f}, {470, 420}, kDialog)->gameObject();
     box->GetComponent<engine::Image>()->raycastTarget = false;
     MakeLabel("Heading", box, {0.5f, 0.93f}, {440, 34}, "CONTROLS", 22, kGold);
-    engine::Text* table = MakeLabel("Table", box, {0.5f, 0.45f}, {440, 340}, "", 14);
+    engine::Text* table = MakeLabel("Table", box, {0.5f, 0.45f}, {440, 340}, "", 17);
     table->wrap = true;
     table->alignment = engine::TextAnchor::UpperLeft;
     table->gameObject()->AddComponent<ControlsLabel>();
