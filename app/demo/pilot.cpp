@@ -32,6 +32,8 @@ using engine::Vector3;
 constexpr float kFireRange = 70;
 constexpr float kWalkerStop = 12;
 constexpr float kWalkerTooClose = 7;
+constexpr float kShooterStop = 8;
+constexpr float kShooterTooClose = 4;
 constexpr float kVehicleFireRange = 150;
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
@@ -238,13 +240,24 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // step back when right on top of it.
     float pace = 1;
     Vector3 move = want;
+    // The shooter's camera looks down a little: its aim reaches the ground not far ahead.
+    const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
+    const float stop = shooter ? kShooterStop : kWalkerStop;
+    const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
     if (target.object && target.enemy) {
-      if (d < kWalkerTooClose) {
+      if (d < tooClose) {
         // Back off sideways: straight back would often push into what stands behind.
         move = (Vector3::Cross(Vector3::up, want) - want).normalized();
         pace = 0.6f;
-      } else if (d < kWalkerStop) {
+      } else if (d < stop) {
+        // The robot's guns point where it faces: edge up to turn it. The shooter's firearms
+        // aim with the camera, which stays behind the body and loses its aim on the move:
+        // turn towards it, then stand.
         pace = 0.15f;
+        if (shooter) {
+          const float off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), want, Vector3::up));
+          pace = off > 6 ? 0.25f : 0.0f;
+        }
       }
     }
     SteerWalker(form, want, move, pace);
