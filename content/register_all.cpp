@@ -15,7 +15,7 @@
 namespace content {
 
 void RegisterAll() {
-  content::audio::RegisterSounds();
+  content::audio::StartSounds();  // clips are ready when the first scene asks for one
   RegisterDroidTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/audio/clip_library.h"
@@ -145,15 +146,34 @@ Buffer Hat(std::uint32_t seed, float seconds = 0.06f) {
 }
 
 Buffer Note(float hz, float seconds, int wave, float cut, float decay, float attack = 0.005f, float detune = 0) {
-  Buffer b(static_cast<std::size_t>(Frames(seconds)));
+  const int n = Frames(seconds);
+  Buffer b(static_cast<std::size_t>(n));
   LowPass lp(cut);
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    const float t = static_cast<float>(i) / kRate;
-    float s = Osc(hz * t, wave);
-    if (detune != 0) s = 0.5f * (s + Osc(hz * (1 + detune) * t, wave));
+  // Phases and the decay advance by steps: no transcendental call per sample (the music
+  // is thousands of these notes, made while the first scene waits).
+  const float dp = hz / kRate, dp2 = hz * (1 + detune) / kRate;
+  const float fall = std::exp(-decay / kRate);
+  const int attackFrames = std::max(1, static_cast<int>(attack * kRate));
+  const int releaseFrames = std::max(1, Frames(0.015f));
+  float p = 0, p2 = 0, env = 1;
+  for (int i = 0; i < n; ++i) {
+    float sample = Osc(p, wave);
+    if (detune != 0) sample = 0.5f * (sample + Osc(p2, wave));
+    p += dp;
+    p2 += dp2;
+    if (p >= 1) p -= 1;
+    if (p2 >= 1) p2 -= 1;
+    float e;
+    if (i < attackFrames) {
+      e = static_cast<float>(i) / static_cast<float>(attackFrames);
+    } else {
+      e = env;
+      env *= fall;
+    }
     // A release over the last 15 ms so notes end cleanly.
-    const float rel = std::min(1.0f, (seconds - t) / 0.015f);
-    b[i] = lp(s) * Env(t, attack, decay) * std::max(0.0f, rel);
+    const int left = n - i;
+    if (left < releaseFrames) e *= static_cast<float>(left) / static_cast<float>(releaseFrames);
+    b[static_cast<std::size_t>(i)] = lp(sample) * e;
   }
   return b;
 }
@@ -639,13 +659,30 @@ const std::vector<ClipInfo>& Catalogue() {
   return infos;
 }
 
-void RegisterSounds() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // The clips are independent: made side by side, start-up waits for the longest only.
+namespace {
+
+// The background synthesis: started once, its samples turned into clips by the first
+// thread that needs them (clips are engine objects, so that is the main thread).
+struct Synthesis {
+  std::mutex mutex;
+  std::thread worker;
+  std::vector<Buffer> samples;
+  bool started = false;
+  bool registered = false;
+  ~Synthesis() {
+    if (worker.joinable()) worker.join();  // an early exit waits for the samples
+  }
+};
+
+Synthesis& State() {
+  (void)Entries();  // made first, so it outlives the worker's state
+  static Synthesis s;
+  return s;
+}
+
+// Every entry's samples, made side by side: the time of the longest one only.
+std::vector<Buffer> RenderAll() {
   const std::vector<Entry>& entries = Entries();
-  // Only the samples are computed on the helper threads; the clips are made here.
   std::vector<Buffer> made(entries.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -656,7 +693,30 @@ void RegisterSounds() {
   for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
-  for (std::size_t i = 0; i < entries.size(); ++i) engine::AudioClips::Register(Make(entries[i], std::move(made[i])));
+  return made;
+}
+
+}  // namespace
+
+void StartSounds() {
+  Synthesis& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.started) return;
+  s.started = true;
+  s.worker = std::thread([&s] { s.samples = RenderAll(); });
+}
+
+void RegisterSounds() {
+  StartSounds();
+  Synthesis& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.registered) return;
+  if (s.worker.joinable()) s.worker.join();
+  const std::vector<Entry>& entries = Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    engine::AudioClips::Register(Make(entries[i], std::move(s.samples[i])));
+  s.samples.clear();
+  s.registered = true;
 }
 
 std::shared_ptr<engine::AudioClip> Find(std::string_view name) {

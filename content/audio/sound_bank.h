@@ -27,10 +27,15 @@ struct ClipInfo {
 // The catalogue, in the order the sounds are made.
 const std::vector<ClipInfo>& Catalogue();
 
-// Synthesizes and registers every catalogue clip (once per process; later calls do nothing).
+// Starts synthesizing every catalogue clip on a background thread (start-up calls it, so
+// the first scene is not held up by it); later calls do nothing.
+void StartSounds();
+// Registers every catalogue clip, waiting for the synthesis (started here if need be).
+// Once per process; later calls do nothing. Call it from the main thread.
 void RegisterSounds();
 
-// The registered clip of that name (registering the sounds first if that has not happened);
+// The registered clip of that name (registering the sounds first if that has not happened,
+// so the first scene to play a sound waits for the synthesis to finish);
 // null, with a log line naming it, when there is none.
 std::shared_ptr<engine::AudioClip> Clip(std::string_view name);
 

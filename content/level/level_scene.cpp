@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
@@ -32,7 +33,6 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/clip_library.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/register.h"
@@ -129,7 +129,7 @@ GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) { retu
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds = 1) {
   // The sound bank's clip; a silent stand-in of the cue's length only if it has none.
-  if (auto clip = engine::AudioClips::Find(name)) return clip;
+  if (auto clip = content::audio::Find(name)) return clip;
   return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
 }
 
