@@ -3,6 +3,7 @@
 #include "content/audio/sound_bank.h"
 #include "content/level/level_scene.h"
 #include "content/droids/droid_templates.h"
+#include "content/enemies/enemy_templates.h"
 #include "content/placeholder/placeholder_scenes.h"
 #include "content/scenes/frontend_scenes.h"
 #include "kits/aeroplane/aeroplane_builder.h"
@@ -17,6 +18,7 @@ namespace content {
 void RegisterAll() {
   content::audio::StartSounds();  // clips are ready when the first scene asks for one
   RegisterDroidTemplates();
+  RegisterEnemyTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);
   engine::SceneRegistry::Register("GamePlayBackUp", 2, content::BuildGamePlayBackUp);
