@@ -227,9 +227,9 @@ Buffer Music(const Song& s) {
             at(static_cast<float>(bar * 4) + static_cast<float>(k) * 0.25f), 0.16f, true);
     }
     // A soft pad holds the chord under everything.
-    for (int tone : {0, third, 7})
-      AddAt(out, Note(Midi(chord + tone), beat * 4, kTriangle, 1200, 0.4f, 0.25f, 0.003f), at(static_cast<float>(bar * 4)),
-            0.07f, true);
+    // (root and fifth from one note's two oscillators: the pads are most of the music's cost)
+    AddAt(out, Note(Midi(chord), beat * 4, kTriangle, 1200, 0.4f, 0.25f, 0.4983f), at(static_cast<float>(bar * 4)),
+          0.12f, true);
   }
   if (s.drive > 0) {
     // A motor drone: a low saw with firing pulses, loop-periodic (whole cycles over the loop).
