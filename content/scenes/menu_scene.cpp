@@ -62,6 +62,32 @@ void SurvivalMenu::PickCategory(int index) {
   if (open) m->onSelectMode(2);
 }
 
+FS_REGISTER(RewardOffer) {
+  t.Field("WatchVideoPannel", &RewardOffer::WatchVideoPannel);
+  t.Op("Open", &RewardOffer::Open);
+  t.Op("Watch", &RewardOffer::Watch);
+  t.Op("Close", &RewardOffer::Close);
+}
+
+void RewardOffer::Start() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->WatchVideoPannel = WatchVideoPannel;
+}
+
+void RewardOffer::Open() {
+  if (RewardManager* r = RewardManager::instance.Get()) {
+    // A menu loaded before the reward component came (or after another scene took the
+    // panel) hands its own panel over now.
+    if (!r->WatchVideoPannel) r->WatchVideoPannel = WatchVideoPannel;
+    r->WatchvideoYes();
+  }
+}
+void RewardOffer::Watch() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->playVideo();
+}
+void RewardOffer::Close() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->WatchvideoNo();
+}
+
 namespace {
 
 using namespace build;
@@ -80,6 +106,9 @@ constexpr int kCategory2Price = 200;      // diamonds, category 3
 // Robot 4 is sold for diamonds, the others for coins; robot 0 is free.
 constexpr std::array<int, 6> kRobotPrices = {0, 2000, 5000, 10000, 150, 20000};
 constexpr const char* kMoreGamesLink = "https://example.org/formshift/more-games";
+// The store's details page of an app; rating appends this app's identifier. A web page, so
+// that a desktop's browser can open it.
+constexpr const char* kStoreDetailsLink = "https://example.org/formshift/store/details?id=";
 // What the daily rewards kit lists per day: the tiles show it, the double reward pays it.
 constexpr std::array<int, 7> kDailyAmounts = {1000, 50, 2000, 100, 2000, 50000, 50000};
 constexpr int kLevels = 80;
@@ -512,6 +541,22 @@ void BuildDialog(GameObject* canvas, const DialogButtons& openers) {
   popUp->no = MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo);
   popUp->moreGamesLink = kMoreGamesLink;
   popUp->privacyPolicyLink = kPrivacyPolicyLink;
+  popUp->storeDetailsLink = kStoreDetailsLink;
+}
+
+// The free video of the reward component: gems first, then coins, turn about.
+void BuildFreeVideo(GameObject* canvas, MainMenuManager* menu) {
+  auto* offer = menu->gameObject()->AddComponent<RewardOffer>();
+  GameObject* box = nullptr;
+  GameObject* panel = MakeDialog("WatchVideoPannel", canvas, "FREE REWARD",
+                                 "WATCH A VIDEO FOR " + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS OR " +
+                                     std::to_string(RewardManager::kCoinsPerVideo) + " COINS?",
+                                 &box);
+  Bind(MakeButton("Watch", box, {0.3f, 0.16f}, {220, 64}, "WATCH", kYes), offer, "RewardOffer.Watch");
+  Bind(MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo), offer, "RewardOffer.Close");
+  offer->WatchVideoPannel = panel;
+  GameObject* screen = menu->MainMenu.Get();
+  Bind(MakeButton("FreeVideo", screen, {0.1f, 0.26f}, {200, 70}, "FREE", kGold), offer, "RewardOffer.Open");
 }
 
 void BuildLoading(GameObject* canvas, MainMenuManager* menu) {
@@ -528,7 +573,8 @@ void BuildLoading(GameObject* canvas, MainMenuManager* menu) {
   menu->LoadingDailog = screen;
 }
 
-// Pop-ups of the video rewards: they live as long as the reward component.
+// The reward component and its pop-ups, for a run that has no run-wide one yet; where one
+// lives already (the game's services), this copy removes itself and goes with the scene.
 void BuildRewards() {
   GameObject* root = MakeCanvas("RewardManager", 20);
   auto* rewards = root->AddComponent<RewardManager>();
@@ -541,8 +587,11 @@ void BuildRewards() {
   };
   rewards->successCoins = popUp("SuccessCoins", "+" + std::to_string(RewardManager::kCoinsPerVideo) + " COINS");
   rewards->successDiamonds = popUp("SuccessDiamonds", "+" + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS");
+  rewards->successDoubleReward = popUp("SuccessDoubleReward", "REWARD DOUBLED!");
+  rewards->successHealthReward = popUp("SuccessHealthReward", "HEALTH RESTORED!");
   rewards->videoUnavailable = popUp("VideoUnavailable", "NO VIDEO IS AVAILABLE RIGHT NOW");
   rewards->videoUnavailable->AddComponent<kits::uianim::UIAnimation>();
+
 }
 
 }  // namespace
@@ -568,6 +617,7 @@ void BuildMainMenu(engine::Scene&) {
   BuildLoading(canvas, menu);
 
   BuildRewards();
+  BuildFreeVideo(canvas, menu);
   GameObject::Create("ScreenResolution")->AddComponent<ScreenResolutionHandler>();
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/splash_screen.h"
 #include "platform/time/time.h"
 #include "services/ads_manager_custom.h"
+#include "services/reward_manager.h"
 #include "tests/game/frontend/frontend_test_support.h"
 
 
@@ -192,6 +193,47 @@ TEST_F(Scenes, TheDialogAndTheVideoOffers) {
   EXPECT_EQ(Pref("CashEarned"), 500);
   Run(2.1);
   EXPECT_FALSE(Shown("RewardManager/VideoUnavailable"));
+}
+
+// Every address the scenes open is a setting that passes the opener's checks: the privacy
+// policy from the consent panel, and the store page, more games and privacy policy from
+// the menu's dialog.
+TEST_F(Scenes, EveryLinkReachesTheOpener) {
+  Load("Splash");
+  Press("Canvas/ConsentPannel/Box/PrivacyLink");
+  Load("MAINMENU");
+  for (const char* purpose : {"Rate", "More", "Privacy"}) {
+    Press(std::string("Canvas/MainMenu/") + purpose);
+    Press("Canvas/PopUp/Dialog/Box/Yes");
+    EXPECT_FALSE(Shown("Canvas/PopUp/Dialog"));
+  }
+  const std::vector<std::string> expected = {
+      content::kPrivacyPolicyLink, "https://example.org/formshift/store/details?id=" + engine::Application::identifier,
+      "https://example.org/formshift/more-games", content::kPrivacyPolicyLink};
+  EXPECT_EQ(engine::Application::openedURLs(), expected);
+}
+
+// The run-wide reward component comes from outside the menu scene: the menu hands it the
+// free-video offer, and its own copy removes itself.
+TEST_F(Scenes, TheFreeVideoGoesThroughTheRunWideRewards) {
+  GameObject* services = GameObject::Create("GameServices");
+  auto* live = services->AddComponent<RewardManager>();
+  live->videoUnavailable = Hidden("VideoUnavailable", services);
+  e.Frame(kFrame);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    Load("MAINMENU");
+    ASSERT_EQ(RewardManager::instance.Get(), live);
+    EXPECT_EQ(live->WatchVideoPannel.Get(), At("Canvas/WatchVideoPannel"));
+    Press("Canvas/MainMenu/FreeVideo");
+    EXPECT_TRUE(Shown("Canvas/WatchVideoPannel"));
+    Press("Canvas/WatchVideoPannel/Box/Watch");  // no video ready
+    EXPECT_FALSE(Shown("Canvas/WatchVideoPannel"));
+    EXPECT_TRUE(Shown("GameServices/VideoUnavailable"));
+    EXPECT_EQ(Pref("DiamondsEarned", 0), 0);
+    Run(2.1);
+    EXPECT_FALSE(Shown("GameServices/VideoUnavailable"));
+  }
 }
 
 }  // namespace
