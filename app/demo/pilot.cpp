@@ -30,7 +30,11 @@ using engine::Vector3;
 
 // How far the pilot fires from, and how close it drives up to a target.
 constexpr float kFireRange = 70;
-constexpr float kWalkerStop = 5;
+constexpr float kWalkerStop = 12;
+constexpr float kWalkerTooClose = 7;
+constexpr float kShooterStop = 8;
+constexpr float kShooterTooClose = 4;
+constexpr float kVehicleFireRange = 150;
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
 constexpr double kPowerEvery = 4;
@@ -78,6 +82,14 @@ bool BoundTo(const engine::Button& b, std::string_view op) {
 
 bool Alive(const GameObject* g) { return g && g->activeInHierarchy(); }
 
+// What is left of a target: its hit points or its droid health; a large number when it has none.
+int HitPointsOf(const GameObject* g) {
+  if (!g) return 1 << 30;
+  if (const DamageManager* d = g->GetComponent<DamageManager>()) return d->HP;
+  if (const auto* h = g->GetComponent<Varnel::Brawlbots::Health>()) return static_cast<int>(h->health);
+  return 1 << 30;
+}
+
 }  // namespace
 
 GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
@@ -96,7 +108,7 @@ GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
   return nullptr;
 }
 
-Pilot::Target Pilot::PickTarget(Vector3 from) const {
+Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
   Target best;
   float bestScore = 1e30f;
   auto consider = [&](GameObject* g, bool enemy, float weight) {
@@ -120,13 +132,19 @@ Pilot::Target Pilot::PickTarget(Vector3 from) const {
     consider(h->gameObject(), true, 1.0f);
   }
   for (const char* tag : {"Coin", "Diamond", "MiniGunParticle"}) {
+    if (!pickups) break;
     for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+      if (Ignored(g)) continue;
       const float d = Vector3::Distance(Flat(g->transform()->position()), Flat(from));
       if (d > kPickupDetour && best.object) continue;
       consider(g, false, 0.6f);
     }
   }
   return best;
+}
+
+bool Pilot::Ignored(const GameObject* g) const {
+  return std::any_of(ignored_.begin(), ignored_.end(), [g](const engine::Ref<GameObject>& r) { return r.Get() == g; });
 }
 
 bool Pilot::TapOp(std::string_view op, const char* why) {
@@ -157,6 +175,10 @@ void Pilot::Step(double t, double dt) {
     const float step = Vector3::Distance(here, lastFormPos_);
     if (step < 5) travelled_ += step;  // a larger step is a form change putting it elsewhere
   }
+  if (lastFormObj_.Get() != form || Vector3::Distance(here, movedFrom_) > 2) {
+    movedFrom_ = here;
+    movedAt_ = t;
+  }
   lastFormObj_ = form;
   lastFormPos_ = here;
   const int state = static_cast<int>(m->currentState);
@@ -164,10 +186,23 @@ void Pilot::Step(double t, double dt) {
     lastForm_ = state;
     formSince_ = t;
   }
-  const Target target = PickTarget(form->transform()->position());
+  // A vehicle stuck where it is goes for enemies only: no pickup comes to it.
+  const bool pickups = form->GetComponent<kits::shooter::ThirdPersonController>() || !Stuck(t);
+  Target target = PickTarget(form->transform()->position(), pickups);
+  // A pickup this form drives through without taking it is left alone from then on.
+  if (target.object && !target.enemy && target.distance < 1.5f) {
+    if (reachedPickup_.Get() != target.object) {
+      reachedPickup_ = target.object;
+      reachedAt_ = t;
+    } else if (t - reachedAt_ > 2) {
+      ignored_.emplace_back(target.object);
+      target = PickTarget(form->transform()->position(), pickups);
+    }
+  }
   if (target.object) {
     aim_ = std::string(target.enemy ? "enemy " : "pickup ") + target.object->name + " at " +
            std::to_string(static_cast<int>(target.distance)) + " m";
+    if (target.enemy) aim_ += ", " + std::to_string(HitPointsOf(target.object)) + " hit points left";
   } else {
     aim_ = "nothing in sight";
   }
@@ -198,30 +233,59 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     }
   }
   Vector3 want = Flat(goal - pos);
-  const bool close = target.object && target.enemy && want.magnitude() < kWalkerStop;
+  const float d = want.magnitude();
   if (want.sqrMagnitude() > 1e-4f) want = want.normalized();
   if (form->GetComponent<kits::shooter::ThirdPersonController>()) {
-    SteerWalker(form, want, close);
+    // On foot the guns want some room: close in to a few metres, edge up to face it, and
+    // step back when right on top of it.
+    float pace = 1;
+    Vector3 move = want;
+    // The shooter's camera looks down a little: its aim reaches the ground not far ahead.
+    const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
+    const float stop = shooter ? kShooterStop : kWalkerStop;
+    const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
+    if (target.object && target.enemy) {
+      if (d < tooClose) {
+        // Back off sideways: straight back would often push into what stands behind.
+        move = (Vector3::Cross(Vector3::up, want) - want).normalized();
+        pace = 0.6f;
+      } else if (d < stop) {
+        // The robot's guns point where it faces: edge up to turn it. The shooter's firearms
+        // aim with the camera, which stays behind the body and loses its aim on the move:
+        // turn towards it, then stand.
+        pace = 0.15f;
+        if (shooter) {
+          const float off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), want, Vector3::up));
+          pace = off > 6 ? 0.25f : 0.0f;
+        }
+      }
+    }
+    SteerWalker(form, want, move, pace);
+
   } else {
     SteerVehicle(form, want, t);
   }
 }
 
-void Pilot::SteerWalker(GameObject* form, Vector3 want, bool close) {
+engine::Transform* Pilot::CameraOf(GameObject* form) {
+  if (auto* ctl = form->GetComponent<kits::shooter::ThirdPersonController>())
+    if (engine::Transform* c = ctl->cameraTransform.Get()) return c;
+  engine::Camera* c = engine::Camera::main();
+  return c ? c->transform() : nullptr;
+}
+
+void Pilot::SteerWalker(GameObject* form, Vector3 face, Vector3 want, float pace) {
   // Movement is relative to the camera's heading: turn the camera towards the goal (the
   // look axis) and push the stick in the goal's direction as seen from the camera.
-  Vector3 camFwd = Flat(form->transform()->forward());
-  auto* ctl = form->GetComponent<kits::shooter::ThirdPersonController>();
-  if (engine::Transform* c = ctl->cameraTransform.Get()) camFwd = Flat(c->forward());
-  else if (engine::Camera* c = engine::Camera::main()) camFwd = Flat(c->transform()->forward());
+  engine::Transform* cam = CameraOf(form);
+  Vector3 camFwd = Flat(cam ? cam->forward() : form->transform()->forward());
   if (camFwd.sqrMagnitude() < 1e-6f) camFwd = Vector3::forward;
   camFwd = camFwd.normalized();
   const Vector3 camRight = Vector3::Cross(Vector3::up, camFwd);
-  const float angle = Vector3::SignedAngle(camFwd, want, Vector3::up);
+  const float angle = Vector3::SignedAngle(camFwd, face, Vector3::up);
   hand_.Axis("Mouse X", engine::Mathf::Clamp(angle * 0.05f, -1.0f, 1.0f));
-  const float k = close ? 0.15f : 1.0f;  // close up: face it, barely moving
-  hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * k, -1.0f, 1.0f));
-  hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * k, -1.0f, 1.0f));
+  hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * pace, -1.0f, 1.0f));
+  hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * pace, -1.0f, 1.0f));
 }
 
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
@@ -246,13 +310,15 @@ void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
 }
 
 void Pilot::Fire(const Target& target, GameObject* form, double t) {
-  const bool inRange = target.object && target.enemy && target.distance < kFireRange;
+  const bool walker = form->GetComponent<kits::shooter::ThirdPersonController>() != nullptr;
+  const bool inRange = target.object && target.enemy && target.distance < (walker ? kFireRange : kVehicleFireRange);
   float off = 180;
   if (target.object) {
     const Vector3 to = Flat(target.at - form->transform()->position());
     off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), to, Vector3::up));
   }
-  const bool ahead = inRange && (off < 35 || target.distance < 8);
+  // A vehicle that cannot get moving fires where it points anyway, as a player would.
+  const bool ahead = inRange && (off < 35 || (walker && target.distance < 8) || (!walker && Stuck(t)));
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);
@@ -266,6 +332,29 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
     }
   }
   if (!ahead) return;
+  // Firing with nothing to show for it: reload, or try the next weapon, as a player would.
+  const int hp = HitPointsOf(target.object);
+  if (target.object != progressTarget_.Get() || hp < progressHp_) {
+    progressTarget_ = target.object;
+    progressHp_ = hp;
+    progressAt_ = t;
+  } else if (t - progressAt_ > 5) {
+    progressAt_ = t;
+    const bool reload = (switches_++ % 2) == 0;
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+      if (!b->IsInteractable()) continue;
+      bool match = false;
+      for (const auto& l : b->onClick.persistent()) {
+        const std::string op = Lower(l->operation);
+        match = match || (reload ? Has(op, {"reload"}) : Has(op, {"nextweapon", "next_weapon", "nextgun"}));
+      }
+      std::string no;
+      if (match && hand_.Tap(b->gameObject(), no)) {
+        aim_ = reload ? "reload" : "next weapon";
+        return;
+      }
+    }
+  }
   std::vector<engine::Button*> fire, power;
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
     if (!b->IsInteractable()) continue;
@@ -290,6 +379,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   }
 }
 
+bool Pilot::Stuck(double t) const { return t - movedAt_ > 6; }
+
 void Pilot::ChangeForm(double t) {
   // Only where the player may change form; rocket-launcher, shooter and armed-car levels
   // keep theirs (their form buttons are hidden anyway).
@@ -309,10 +400,10 @@ void Pilot::ChangeForm(double t) {
       }
       break;
     case playerstate::MissileLauncher:
-      if (in >= 40) tapped = TapOp("MainManager.TransformToRobot", "back to the robot");
+      if (in >= 40 || (in >= 8 && Stuck(t))) tapped = TapOp("MainManager.TransformToRobot", "back to the robot");
       break;
     case playerstate::car:
-      if (in >= 15) tapped = TapOp("MainManager.TransformFunction", "back to the robot");
+      if (in >= 15 || (in >= 8 && Stuck(t))) tapped = TapOp("MainManager.TransformFunction", "back to the robot");
       break;
     case playerstate::Jet:
       if (in >= 15) tapped = TapOp("MainManager.TransformToRobot", "back to the robot");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/demo/hand.h"
 #include "platform/core/object.h"
@@ -41,13 +42,18 @@ class Pilot {
     float distance = 0;
     bool enemy = false;
   };
-  Target PickTarget(engine::Vector3 from) const;
+  Target PickTarget(engine::Vector3 from, bool pickups) const;
+  bool Ignored(const engine::GameObject* g) const;
   void Steer(engine::GameObject* form, const Target& target, double t);
-  void SteerWalker(engine::GameObject* form, engine::Vector3 want, bool close);
+  // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
+  void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
+  static engine::Transform* CameraOf(engine::GameObject* form);
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
   void Fire(const Target& target, engine::GameObject* form, double t);
   void ChangeForm(double t);
   bool TapOp(std::string_view op, const char* why);
+  // The form has not got 2 m away from where it was for some seconds.
+  bool Stuck(double t) const;
 
   Hand& hand_;
   int mode_;
@@ -68,6 +74,16 @@ class Pilot {
   engine::Vector3 lastPos_;
   double lastPosAt_ = 0;
   double reverseUntil_ = -1;
+  engine::Vector3 movedFrom_;
+  double movedAt_ = 0;
+  // Whether firing hurts: the target and its hit points when they last dropped.
+  engine::Ref<engine::GameObject> progressTarget_;
+  int progressHp_ = 0;
+  double progressAt_ = 0;
+  int switches_ = 0;
+  engine::Ref<engine::GameObject> reachedPickup_;
+  double reachedAt_ = 0;
+  std::vector<engine::Ref<engine::GameObject>> ignored_;
   int wander_ = 0;
   double wanderUntil_ = 0;
 };

@@ -207,6 +207,12 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
           last = std::chrono::steady_clock::now();
           continue;
         }
+        // The player's frame-rate cap: sleep off what is left of the frame's share.
+        if (const int cap = engine::Application::targetFrameRate; cap > 0) {
+          const auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(1.0 / cap));
+          if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+        }
         const auto now = std::chrono::steady_clock::now();
         engine.Frame(std::chrono::duration<double>(now - last).count());
         last = now;

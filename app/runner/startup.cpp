@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/scenes/scene.h"
+#include "frontend/settings.h"
 #include "services/services_startup.h"
 
 namespace app {
@@ -12,6 +13,7 @@ const std::vector<StartupObject>& StartupObjects() {
   static const std::vector<StartupObject> list = {
       {"AppServices", &BuildAppServices},
       {"GameServices", &BuildGameServices},
+      {"GameSettings", &BuildGameSettings},
   };
   return list;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/level/level_parts.h"
+#include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
 #include "enemies/population/create_ai.h"
 #include "frontend/handle_map_icons.h"
@@ -685,6 +686,7 @@ struct Builder {
       if (kit && !bot->GetComponent<FormDeath>())
         kit->onDead.AddPersistentListener(bot->AddComponent<FormDeath>(), "FormDeath.OnDead");
     }
+    AddLevelDesktopControls(m);
   }
 };
 

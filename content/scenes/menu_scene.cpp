@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/scenes/frontend_scenes.h"
+#include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
 #include "frontend/daily_reward_payout.h"
 #include "frontend/main_menu_manager.h"
@@ -615,6 +616,7 @@ void BuildMainMenu(engine::Scene&) {
   BuildDailyRewards(canvas, menu);
   BuildDialog(canvas, openers);
   BuildLoading(canvas, menu);
+  AddMenuDesktopControls(canvas, openers.exit);
 
   BuildRewards();
   BuildFreeVideo(canvas, menu);

@@ -7,7 +7,9 @@
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 
 namespace kits::touch {
 
@@ -269,6 +271,54 @@ TouchButton* CreateButton(Transform* parent, const std::string& name, const std:
   auto* b = go->AddComponent<TouchButton>();
   b->buttonName = buttonName;
   return b;
+}
+
+// ---- OnScreenControls ----------------------------------------------------------------
+
+FS_REGISTER(OnScreenControls) {
+  t.Static("shown", &OnScreenControls::shown);
+  t.Static("scale", &OnScreenControls::scale);
+  t.StaticOp("Visible", &OnScreenControls::Visible);
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = [] {
+  RegisterStaticReset([] {
+    OnScreenControls::shown = true;
+    OnScreenControls::scale = 1;
+  });
+  return true;
+}();
+}  // namespace
+
+bool OnScreenControls::Visible() { return shown && Input::gamepadCount() == 0; }
+
+void OnScreenControls::Start() {
+  std::vector<Transform*> stack{transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+    GameObject* g = t->gameObject();
+    if (g == gameObject()) continue;
+    if (g->GetComponent<engine::Selectable>() || g->GetComponent<TouchJoystick>() || g->GetComponent<TouchLookArea>() ||
+        g->GetComponent<TouchButton>()) {
+      auto* rt = RectTransform::Of(g);
+      sized_.push_back({rt, rt->localScale()});
+    }
+  }
+}
+
+void OnScreenControls::LateUpdate() {
+  if (auto* c = GetComponent<Canvas>()) {
+    const bool v = Visible();
+    if (c->enabled() != v) c->SetEnabled(v);
+  }
+  const float s = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f);
+  if (s == applied_) return;
+  applied_ = s;
+  for (Sized& z : sized_)
+    if (RectTransform* rt = z.rect.Get()) rt->SetLocalScale(z.base * s);
 }
 
 }  // namespace kits::touch

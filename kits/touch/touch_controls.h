@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/binding.h"
 #include "platform/core/mono_behaviour.h"
@@ -144,6 +145,30 @@ class TouchButton : public engine::MonoBehaviour,
   Finger finger_;
   bool heldByCode_ = false;
   bool warned_ = false;
+};
+
+// Put on the canvas that holds a set of on-screen controls: the canvas draws (and catches
+// touches) only while `shown` is on and no gamepad is connected, since a pad wins over the
+// on-screen controls; every control under it (touch controls and buttons) is drawn at
+// `scale` around its own centre. Both are process-wide: the player's settings set them.
+class OnScreenControls : public engine::MonoBehaviour {
+  FS_OBJECT(OnScreenControls, engine::MonoBehaviour)
+  static inline bool shown = true;
+  static inline float scale = 1;
+
+  // Whether on-screen controls show now.
+  static bool Visible();
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  struct Sized {
+    engine::Ref<engine::RectTransform> rect;
+    engine::Vector2 base;
+  };
+  std::vector<Sized> sized_;
+  float applied_ = -1;
 };
 
 // Ready-made controls under `parent` (a canvas or an element in one); `rect` is in the

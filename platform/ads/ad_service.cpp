@@ -89,6 +89,9 @@ void AdCore::PostLoad(AdKind kind, const std::string& unitId, std::function<void
   {
     std::lock_guard lock(mutex);
     if (stopped) o.error = AdError{AdError::kInternal, "The ad service is not running."};
+    // The player has been asked and has not answered: no request leaves until they do.
+    else if (consentStatus == ConsentStatus::Required)
+      o.error = AdError{AdError::kInvalidRequest, "Ads cannot be requested until the consent form is answered."};
     o.contentRating = requestConfig.maxAdContentRating;
     o.childDirected = requestConfig.tagForChildDirectedTreatment == TagForChildDirectedTreatment::True;
   }

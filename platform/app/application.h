@@ -29,6 +29,9 @@ class Application : public Object {
   static inline std::string persistentDataPath;
   // No window: nothing is launched, addresses are only recorded.
   static inline bool isHeadless = true;
+  // Frames a second a played window runs at most; 0 leaves it to the display's refresh.
+  // Headless and scripted runs step fixed frames and ignore it.
+  static inline int targetFrameRate = 0;
 
   static RuntimePlatform platform();
 

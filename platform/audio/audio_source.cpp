@@ -22,6 +22,7 @@ FS_REGISTER(AudioSource) {
   t.Field("minDistance", &AudioSource::minDistance);
   t.Field("maxDistance", &AudioSource::maxDistance);
   t.Field("rolloffMode", &AudioSource::rolloffMode);
+  t.Field("channel", &AudioSource::channel);
   t.Property<bool>("isPlaying", [](AudioSource& s) { return s.isPlaying(); }, nullptr);
   t.Property<float>("time", [](AudioSource& s) { return s.time(); }, [](AudioSource& s, float v) { s.SetTime(v); });
   t.Op("Play", &AudioSource::Play);
@@ -69,6 +70,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::ComputeGains(float& left, float& right) const {
   float gain = mute ? 0.0f : std::max(0.0f, volume);
+  gain *= std::clamp(channel == AudioChannel::Music ? AudioListener::musicVolume : AudioListener::effectsVolume, 0.0f, 1.0f);
   float pan = std::clamp(panStereo, -1.0f, 1.0f);
   const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
   if (blend > 0 && system_) {

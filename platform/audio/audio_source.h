@@ -22,6 +22,10 @@ namespace engine {
 
 class AudioSystem;
 
+// Which of the player's volume settings a source follows.
+enum class AudioChannel { Effects = 0, Music = 1 };
+FS_ENUM(AudioChannel, {"Effects", 0}, {"Music", 1})
+
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1 };
 FS_ENUM(AudioRolloffMode, {"Logarithmic", 0}, {"Linear", 1})
 
@@ -42,6 +46,7 @@ class AudioSource final : public Behaviour {
   float minDistance = 1;
   float maxDistance = 500;
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  AudioChannel channel = AudioChannel::Effects;
 
   void Play();
   void Stop();

@@ -14,6 +14,7 @@ namespace {
 [[maybe_unused]] const bool kResetRegistered = [] {
   RegisterStaticReset([] {
     AudioListener::volume = 1;
+    AudioListener::masterVolume = AudioListener::musicVolume = AudioListener::effectsVolume = 1;
     AudioListener::pause = false;
     AudioListener::SetFocusMuted(false);
   });
@@ -93,6 +94,9 @@ void AudioSystem::RemoveListener(AudioListener* l) { std::erase(listeners_, l); 
 FS_REGISTER(AudioListener) {
   t.Static("volume", &AudioListener::volume);
   t.Static("pause", &AudioListener::pause);
+  t.Static("masterVolume", &AudioListener::masterVolume).set = nullptr;
+  t.Static("musicVolume", &AudioListener::musicVolume).set = nullptr;
+  t.Static("effectsVolume", &AudioListener::effectsVolume).set = nullptr;
 }
 
 void AudioListener::OnEnable() { Engine::Current()->System<AudioSystem>().AddListener(this); }

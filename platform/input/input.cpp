@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/register.h"
+#include "platform/input/navigation.h"
 #include "platform/time/time.h"
 #include "platform/ui/event_system.h"
 
@@ -27,10 +28,14 @@ std::string ChangeKey(const char* kind, int code) { return std::string(kind) + s
 }  // namespace
 
 InputSystem::InputSystem() {
+  ResetKeyRemaps();
   ResetKeyBindings();
   // Made now, not when the first pointer arrives: a system created inside BeginFrame would
   // change the engine's system list while it is being walked.
-  if (Engine* e = Engine::Current()) e->System<EventSystem>();
+  if (Engine* e = Engine::Current()) {
+    e->System<EventSystem>();
+    e->System<UINavigationSystem>();
+  }
 }
 
 void InputSystem::ResetKeyBindings() {
@@ -45,6 +50,43 @@ void InputSystem::ResetKeyBindings() {
   BindKey(KeyCode::UpArrow, "Vertical", 1);
   BindKey(KeyCode::E, "T", 1);
   BindKey(KeyCode::Q, "Space", 1);
+  // Firing on the desktop; the left mouse button holds "Fire1" too.
+  BindKey(KeyCode::F, "Fire1", 1);
+  BindKey(KeyCode::LeftControl, "Fire1", 1);
+}
+
+void InputSystem::ResetKeyRemaps() {
+  for (auto& r : remap_) r = -1;
+}
+
+KeyCode InputSystem::PhysicalKeyFor(KeyCode logical) const {
+  const int l = static_cast<int>(logical);
+  if (l <= 0 || l >= kKeyCodeCount) return KeyCode::None;
+  for (int p = 1; p < kKeyCodeCount; ++p)
+    if (remap_[p] == l) return static_cast<KeyCode>(p);
+  return remap_[l] == -1 ? logical : KeyCode::None;
+}
+
+void InputSystem::RemapKey(KeyCode logical, KeyCode physical) {
+  const int l = static_cast<int>(logical), p = static_cast<int>(physical);
+  if (l <= 0 || l >= kKeyCodeCount || p < 0 || p >= kKeyCodeCount) return;
+  // Whatever stood in for `logical` before stops doing so.
+  for (int k = 1; k < kKeyCodeCount; ++k)
+    if (remap_[k] == l) remap_[k] = -1;
+  if (p == 0 || p == l) {
+    if (remap_[l] == 0) remap_[l] = -1;
+    return;
+  }
+  remap_[p] = static_cast<std::int16_t>(l);
+  // The old key is free unless it acts as something else.
+  if (remap_[l] == -1) remap_[l] = 0;
+}
+
+void InputSystem::QueueDeviceKey(KeyCode physical, bool down) {
+  const int p = static_cast<int>(physical);
+  if (p <= 0 || p >= kKeyCodeCount) return;
+  // A key that acts as nothing still reaches a key-binding screen.
+  QueueKeyEvent(remap_[p] == -1 ? p : remap_[p], p, down);
 }
 
 void InputSystem::BindKey(KeyCode k, std::string_view axis, float value) {
@@ -67,9 +109,14 @@ void InputSystem::SetAxisSmoothing(std::string_view axis, float sensitivity, flo
 void InputSystem::QueueKey(KeyCode k, bool down) {
   int code = static_cast<int>(k);
   if (code <= 0 || code >= kKeyCodeCount) return;
+  QueueKeyEvent(code, code, down);
+}
+
+void InputSystem::QueueKeyEvent(int logical, int physical, bool down) {
   QueuedEvent e;
   e.type = QueuedEvent::Type::Key;
-  e.code = code;
+  e.code = logical;
+  e.physical = physical;
   e.down = down;
   queue_.push_back(std::move(e));
 }
@@ -122,10 +169,15 @@ void InputSystem::QueueButtonSource(std::string_view source, std::string_view na
 bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
   switch (e.type) {
     case QueuedEvent::Type::Key: {
+      if (e.code <= 0) {
+        if (e.down && deviceKeyDown_ == KeyCode::None) deviceKeyDown_ = static_cast<KeyCode>(e.physical);
+        return true;
+      }
       std::uint8_t& k = keys_[e.code];
       if (bool(k & kHeld) == e.down) return true;  // key repeat, or a stray up
       if (!changed.insert(ChangeKey("k", e.code)).second) return false;
       k = e.down ? (kHeld | kDown) : kUp;
+      if (e.down && deviceKeyDown_ == KeyCode::None) deviceKeyDown_ = static_cast<KeyCode>(e.physical);
       return true;
     }
     case QueuedEvent::Type::MouseButton: {
@@ -201,6 +253,7 @@ void InputSystem::BeginFrame() {
   }
   pointerEvents_.clear();
   mouseDelta_ = Vector2();
+  deviceKeyDown_ = KeyCode::None;
 
   // Events held back keep their order, and so does everything after them on the same input.
   std::vector<QueuedEvent> batch;
@@ -227,6 +280,7 @@ void InputSystem::BeginFrame() {
   for (auto& [name, n] : named_) n.keyboardRaw = 0;
   for (const Binding& b : bindings_)
     if (Key(b.key)) NamedFor(b.axis).keyboardRaw += b.value;
+  NamedFor("Fire1").mouse = (mouseButtons_[0] & kHeld) ? 1.0f : 0.0f;
   NamedFor("Mouse X").mouse = mouseDelta_.x * kMouseAxisPerPixel;
   NamedFor("Mouse Y").mouse = mouseDelta_.y * kMouseAxisPerPixel;
   const float dt = Time::unscaledDeltaTime;
@@ -362,6 +416,11 @@ bool Input::GetButton(const std::string& name) { auto* s = System(); return s &&
 bool Input::GetButtonDown(const std::string& name) { auto* s = System(); return s && s->ButtonDown(name); }
 bool Input::GetButtonUp(const std::string& name) { auto* s = System(); return s && s->ButtonUp(name); }
 
+int Input::gamepadCount() { auto* s = System(); return s ? s->gamepadCount() : 0; }
+void Input::SetGamepadCount(int n) {
+  if (auto* s = System()) s->SetGamepadCount(n);
+}
+
 void Input::SetAxisSource(std::string_view source, std::string_view axis, float value) {
   if (auto* s = System()) s->QueueAxisSource(source, axis, value);
 }
@@ -384,6 +443,8 @@ FS_REGISTER(Input) {
   t.StaticOp("GetButton", &Input::GetButton);
   t.StaticOp("GetButtonDown", &Input::GetButtonDown);
   t.StaticOp("GetButtonUp", &Input::GetButtonUp);
+  t.StaticOp("gamepadCount", &Input::gamepadCount);
+  t.StaticOp("SetGamepadCount", &Input::SetGamepadCount);
 }
 
 }  // namespace engine

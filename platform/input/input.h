@@ -67,7 +67,11 @@ class InputSystem : public EngineSystem {
   void BeginFrame() override;
 
   // ---- sources (queued) ----
+  // `k` as the game reads it (scripts, tests).
   void QueueKey(KeyCode k, bool down);
+  // A key of the keyboard itself: the player's rebinding maps it to the key the game
+  // reads (the window sends these).
+  void QueueDeviceKey(KeyCode physical, bool down);
   void QueueMouseButton(int button, bool down);
   void QueueMouseMove(Vector2 position);
   void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
@@ -78,6 +82,10 @@ class InputSystem : public EngineSystem {
   bool Key(KeyCode k) const { return Bits(k) & kHeld; }
   bool KeyDown(KeyCode k) const { return Bits(k) & kDown; }
   bool KeyUp(KeyCode k) const { return Bits(k) & kUp; }
+  // The first keyboard key that went down this frame as the keyboard names it, before any
+  // rebinding (a script's key counts as the keyboard's); None without one. What a
+  // key-binding screen listens to.
+  KeyCode deviceKeyDown() const { return deviceKeyDown_; }
   bool anyKey() const;
   bool anyKeyDown() const;
   Vector2 mousePosition() const { return mouse_; }
@@ -92,6 +100,10 @@ class InputSystem : public EngineSystem {
   bool ButtonDown(std::string_view name) const;
   bool ButtonUp(std::string_view name) const;
 
+  // Gamepads plugged in now (the window counts them as they come and go).
+  int gamepadCount() const { return gamepads_; }
+  void SetGamepadCount(int n) { gamepads_ = n < 0 ? 0 : n; }
+
   // ---- configuration ----
   // The keyboard's contribution to an axis moves towards the keys' value at `sensitivity`
   // units a second and back to 0 at `gravity`; with snap it jumps to 0 when the direction
@@ -102,11 +114,20 @@ class InputSystem : public EngineSystem {
   void UnbindKey(KeyCode k);
   void ResetKeyBindings();
 
+  // Rebinding: the keyboard's key `physical` now acts as the game's key `logical`, and the
+  // key `logical` itself acts as nothing unless it is some other key's stand-in. Keys
+  // never remapped act as themselves; None as `physical` undoes the remap of `logical`.
+  void RemapKey(KeyCode logical, KeyCode physical);
+  void ResetKeyRemaps();
+  // The keyboard key that acts as `logical` now (None when no key does).
+  KeyCode PhysicalKeyFor(KeyCode logical) const;
+
  private:
   enum : std::uint8_t { kHeld = 1, kDown = 2, kUp = 4 };
   struct QueuedEvent {
     enum class Type { Key, MouseButton, MouseMove, Touch, Axis, Button } type = Type::Key;
     int code = 0;
+    int physical = 0;  // keys: the keyboard's own key
     bool down = false;
     float value = 0;
     Vector2 position;
@@ -141,7 +162,10 @@ class InputSystem : public EngineSystem {
   Named& NamedFor(std::string_view name);
   const Named* FindNamed(std::string_view name) const;
 
+  void QueueKeyEvent(int logical, int physical, bool down);
+
   std::vector<QueuedEvent> queue_;
+  KeyCode deviceKeyDown_ = KeyCode::None;
   std::uint8_t keys_[kKeyCodeCount] = {};
   std::uint8_t mouseButtons_[3] = {};
   Vector2 mouse_;
@@ -151,6 +175,9 @@ class InputSystem : public EngineSystem {
   std::map<std::string, Named, std::less<>> named_;
   std::map<std::string, Smoothing, std::less<>> smoothing_;
   std::vector<Binding> bindings_;
+  int gamepads_ = 0;
+  // Per keyboard key, the key the game hears; -1: itself.
+  std::int16_t remap_[kKeyCodeCount];
 };
 
 // The static facade game code calls; it reads the current engine's input system. With no
@@ -177,6 +204,10 @@ class Input : public Object {
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
+
+  static int gamepadCount();
+  // For scripts and tests: stands in for pads plugged in or pulled out.
+  static void SetGamepadCount(int n);
 
   // A source's value for a named axis or button; 0 / false withdraws it.
   static void SetAxisSource(std::string_view source, std::string_view axis, float value);

@@ -118,6 +118,9 @@ class RenderBackend {
   virtual bool draws() const = 0;
   virtual void BeginFrame(int /*width*/, int /*height*/) {}
   virtual void DrawView(const ViewState& /*view*/, const LightState& /*light*/, const FrameLists& /*lists*/) {}
+  // The views were drawn into the lower-left `scale` of the frame (a reduced render scale):
+  // stretch that part over the whole frame before the UI is drawn at full size.
+  virtual void UpscaleViews(float /*scale*/) {}
   // Screen-space geometry over everything drawn so far.
   virtual void DrawUi(const UiDrawList& /*list*/, const FontAtlas* /*font*/) {}
   virtual void EndFrame() {}

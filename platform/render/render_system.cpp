@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/game_object.h"
@@ -287,6 +288,7 @@ void RenderSystem::Render() {
     CollectParticleSystems();
   }
 
+  const float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 1.0f) : 1.0f;
   for (Camera* cam : cameras_) {
     ViewState view;
     view.view = cam->worldToCameraMatrix();
@@ -298,6 +300,10 @@ void RenderSystem::Render() {
     view.up = t->up();
     view.forward = t->forward();
     view.pixelRect = cam->pixelRect();
+    if (draw && scale < 1) {
+      Rect& r = view.pixelRect;
+      r = Rect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+    }
     view.clear = cam->clearFlags;
     view.background = cam->backgroundColor;
     view.nearClip = cam->nearClipPlane;
@@ -311,6 +317,7 @@ void RenderSystem::Render() {
   }
 
   if (draw) {
+    if (scale < 1) backend_->UpscaleViews(scale);
     ui_.Clear();
     uiPainter_.Paint(ui_, FontAtlas::Default(), Time::unscaledDeltaTime);
     for (Overlay& o : overlays_) o.fn(ui_);

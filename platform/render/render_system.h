@@ -54,6 +54,9 @@ class RenderSystem : public EngineSystem {
 
   // The frame-time display (F3 toggles it in a window).
   bool showFrameTime = false;
+  // The share of the window's pixels the 3D views are drawn at (0.25..1), stretched to
+  // the window; the UI is always drawn at full size.
+  float renderScale = 1;
   double lastFrameMs() const { return lastFrameMs_; }
   double lastRenderCpuMs() const { return lastRenderCpuMs_; }
 

@@ -4,9 +4,10 @@
 // null backends. What window events do to the game:
 //   close                 Application::Quit()
 //   minimise / restore    Application::SetPaused(true / false): OnApplicationPause reaches
-//                         every behaviour once per change
+//                         every behaviour once per change; muted while minimised
 //   focus lost / gained   the sound is muted / unmuted and the window reads unfocused;
 //                         the runner stops advancing frames until focus returns
+//   focus lost, minimise  PlayerPrefs::Save(): progress is on disk before the player leaves
 //   resize                Screen::width / height follow the drawable size (high-DPI pixels)
 //   F11 or Alt+Enter      fullscreen on / off;  F12 screenshot;  F3 frame-time display
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/app/application.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
 
@@ -12,19 +13,24 @@ void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
       break;
     case WindowEvent::Minimized:
       minimized_ = true;
+      AudioListener::SetFocusMuted(true);
       Application::SetPaused(true);
+      // The player may not come back: what was played is made safe now.
+      PlayerPrefs::Save();
       break;
     case WindowEvent::Restored:
       minimized_ = false;
+      AudioListener::SetFocusMuted(!focused_);
       Application::SetPaused(false);
       break;
     case WindowEvent::FocusLost:
       focused_ = false;
       AudioListener::SetFocusMuted(true);
+      PlayerPrefs::Save();
       break;
     case WindowEvent::FocusGained:
       focused_ = true;
-      AudioListener::SetFocusMuted(false);
+      AudioListener::SetFocusMuted(minimized_);
       break;
     case WindowEvent::Resized:
       if (drawableWidth > 0 && drawableHeight > 0) {

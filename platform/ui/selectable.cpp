@@ -20,6 +20,7 @@ void Selectable::SetTargetGraphic(Graphic* g) { targetGraphic_ = g; }
 SelectionState Selectable::currentState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pressedBy_ > 0 && hoveredBy_ > 0) return SelectionState::Pressed;
+  if (navFocus_) return SelectionState::Selected;
   if (hoveredBy_ > 0) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -31,6 +32,7 @@ Color Selectable::currentTint() const {
     case SelectionState::Highlighted: c = colors.highlightedColor; break;
     case SelectionState::Pressed: c = colors.pressedColor; break;
     case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Selected: c = colors.selectedColor; break;
   }
   return c * colors.colorMultiplier;
 }

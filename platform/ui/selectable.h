@@ -15,11 +15,13 @@ struct ColorBlock {
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // The keyboard or gamepad focus: brighter, and above 1 so it shows on dark colours too.
+  Color selectedColor{1.45f, 1.45f, 1.3f, 1.0f};
   float colorMultiplier = 1.0f;
   float fadeDuration = 0.1f;  // seconds a tint change takes when drawn
 };
 
-enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled, Selected };
 
 class Selectable : public Behaviour,
                    public IPointerDownHandler,
@@ -41,6 +43,10 @@ class Selectable : public Behaviour,
   SelectionState currentState() const;
   Color currentTint() const;
 
+  // Whether the keyboard or gamepad focus is on it (set by the navigation system).
+  bool navigationFocus() const { return navFocus_; }
+  void SetNavigationFocus(bool on) { navFocus_ = on; }
+
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
   void OnPointerEnter(const PointerEventData& e) override;
@@ -51,6 +57,7 @@ class Selectable : public Behaviour,
   Ref<Graphic> targetGraphic_;
   int pressedBy_ = 0;  // primary pointers holding it down
   int hoveredBy_ = 0;  // pointers over it
+  bool navFocus_ = false;
 };
 
 }  // namespace engine

@@ -219,6 +219,7 @@ class GlBackend final : public RenderBackend {
   bool draws() const override { return true; }
   void BeginFrame(int width, int height) override;
   void DrawView(const ViewState& view, const LightState& light, const FrameLists& lists) override;
+  void UpscaleViews(float scale) override;
   void DrawUi(const UiDrawList& list, const FontAtlas* font) override;
   void EndFrame() override;
   bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
@@ -252,6 +253,8 @@ class GlBackend final : public RenderBackend {
   GLsizeiptr instanceCapacity_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
   GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+  GLuint scaleFbo_ = 0, scaleRb_ = 0;  // the stretched views of a reduced render scale
+  int scaleW_ = 0, scaleH_ = 0;
   int fbW_ = 0, fbH_ = 0;
   GLuint fontTex_ = 0, whiteTex_ = 0;
   int fontTexH_ = 0;
@@ -339,6 +342,10 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &uiEbo_);
   glDeleteTextures(1, &whiteTex_);
   glDeleteTextures(1, &fontTex_);
+  if (scaleFbo_) {
+    glDeleteFramebuffers(1, &scaleFbo_);
+    glDeleteRenderbuffers(1, &scaleRb_);
+  }
   if (fbo_) {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteTextures(1, &colorTex_);
@@ -608,6 +615,34 @@ void GlBackend::UploadFont(const FontAtlas& font) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   fontVersion_ = font.version();
+}
+
+void GlBackend::UpscaleViews(float scale) {
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbW_) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbH_) * scale)));
+  if (sw >= fbW_ && sh >= fbH_) return;
+  if (!scaleFbo_) {
+    glGenFramebuffers(1, &scaleFbo_);
+    glGenRenderbuffers(1, &scaleRb_);
+  }
+  if (scaleW_ != fbW_ || scaleH_ != fbH_) {
+    scaleW_ = fbW_;
+    scaleH_ = fbH_;
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fbW_, fbH_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleRb_);
+  }
+  // A frame buffer cannot be blitted onto itself: out through the scratch one and back.
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaleFbo_);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scaleFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
 void GlBackend::DrawUi(const UiDrawList& list, const FontAtlas* font) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -76,6 +77,18 @@ KeyCode MapKey(SDL_Keycode k) {
   }
 }
 
+// Gamepad buttons and the game keys they stand in for, so a pad plays what the game reads
+// from the keyboard (jump, fire, the form changes, the first power).
+struct PadKey {
+  SDL_GameControllerButton button;
+  KeyCode key;
+};
+constexpr PadKey kPadKeys[] = {
+    {SDL_CONTROLLER_BUTTON_A, KeyCode::Space},         {SDL_CONTROLLER_BUTTON_X, KeyCode::F},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::T}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Y},
+    {SDL_CONTROLLER_BUTTON_Y, KeyCode::Alpha1},
+};
+
 // Gamepad buttons and the named buttons they hold.
 struct PadButton {
   SDL_GameControllerButton button;
@@ -122,6 +135,7 @@ struct Window::Impl {
   struct Pad {
     SDL_GameController* pad;
     std::string source;
+    std::vector<KeyCode> keysHeld;  // game keys its buttons hold down
   };
   std::map<SDL_JoystickID, Pad> pads;
   std::map<SDL_FingerID, int> fingers;
@@ -314,7 +328,7 @@ void Window::PumpEvents() {
             }
         }
         if (e.key.repeat) break;
-        if (const KeyCode k = MapKey(sym); input && k != KeyCode::None) input->QueueKey(k, down);
+        if (const KeyCode k = MapKey(sym); input && k != KeyCode::None) input->QueueDeviceKey(k, down);
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -387,7 +401,8 @@ void Window::PumpEvents() {
           SDL_GameControllerClose(pad);
           break;
         }
-        m.pads[jid] = {pad, "gamepad " + std::to_string(jid)};
+        m.pads[jid] = {pad, "gamepad " + std::to_string(jid), {}};
+        if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         Debug::Logf("input: gamepad connected: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         break;
       }
@@ -399,10 +414,12 @@ void Window::PumpEvents() {
           for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "T", "Space"})
             input->QueueAxisSource(it->second.source, axis, 0);
           for (const PadButton& b : kPadButtons) input->QueueButtonSource(it->second.source, b.name, false);
+          for (KeyCode k : it->second.keysHeld) input->QueueKey(k, false);
         }
         Debug::Log("input: gamepad disconnected");
         SDL_GameControllerClose(it->second.pad);
         m.pads.erase(it);
+        if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         break;
       }
       case SDL_CONTROLLERAXISMOTION: {
@@ -428,6 +445,15 @@ void Window::PumpEvents() {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
         for (const PadButton& b : kPadButtons)
           if (b.button == e.cbutton.button) input->QueueButtonSource(it->second.source, b.name, down);
+        for (const PadKey& k : kPadKeys) {
+          if (k.button != e.cbutton.button) continue;
+          auto& held = it->second.keysHeld;
+          const bool was = std::find(held.begin(), held.end(), k.key) != held.end();
+          if (down == was) continue;
+          if (down) held.push_back(k.key);
+          else held.erase(std::find(held.begin(), held.end(), k.key));
+          input->QueueKey(k.key, down);
+        }
         // The d-pad steers like the left stick.
         const float dv = down ? 1.0f : 0.0f;
         switch (e.cbutton.button) {

@@ -389,7 +389,13 @@ TEST_P(Consent, OnlyAllowedAdsInitialise) {
   e.Frame(kFrame);
   EXPECT_FALSE(Covered());
   Settle();
-  EXPECT_TRUE(ads->interstitial && ads->rewardedAd);
+  if (c.required && c.answer < 0) {
+    // Asked and not answered: the service sends no request, so nothing loads.
+    EXPECT_FALSE(ads->interstitial || ads->rewardedAd);
+    EXPECT_GE(log.CountContaining("Ads cannot be requested until the consent form is answered."), 2u);
+  } else {
+    EXPECT_TRUE(ads->interstitial && ads->rewardedAd);
+  }
   EXPECT_EQ(paid, 0);
   ads->ShowBanner();
   EXPECT_TRUE(ads->bannerView);

@@ -196,6 +196,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   SDL_Joystick* joy = SDL_JoystickOpen(index);
   ASSERT_NE(joy, nullptr);
   Frame();  // the "device added" event opens it
+  EXPECT_EQ(Input::gamepadCount(), 1) << "a connected pad hides the on-screen controls";
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 1000);   // inside the dead zone
@@ -206,6 +207,7 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   EXPECT_NEAR(Input::GetAxisRaw("Vertical"), 1.0f, 1e-3f);
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
   EXPECT_TRUE(Input::GetButton("Jump"));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Space)) << "A is the game's jump key too";
 
   // Unplugged while held: nothing stays pressed.
   SDL_JoystickClose(joy);
@@ -214,6 +216,8 @@ TEST_F(Devices, GamepadsArePlugAndPlay) {
   Frame();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
   EXPECT_FALSE(Input::GetButton("Jump"));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Space)) << "a pad pulled out lets go of its keys";
+  EXPECT_EQ(Input::gamepadCount(), 0);
 }
 
 }  // namespace

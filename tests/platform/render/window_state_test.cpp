@@ -2,6 +2,9 @@
 // losing focus only mutes, closing asks to quit, resizing moves the screen size.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/app/application.h"
@@ -9,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/mono_behaviour.h"
 #include "platform/core/register.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
 
@@ -70,6 +74,31 @@ TEST_F(WindowEvents, CloseAsksToQuitAndResizeSetsTheScreen) {
   EXPECT_TRUE(Application::quitRequested());
   Screen::width = 1280;
   Screen::height = 720;
+}
+
+// Leaving the game (another window takes the focus, or it is minimised) puts what was played on
+// disk at once, not at the end of the frame, and keeps it silent until the player is back.
+TEST_F(WindowEvents, LeavingSavesProgressFirstAndStaysSilentUntilBack) {
+  const auto dir = std::filesystem::temp_directory_path() / ("fs_leave_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  PrefsStore store;
+  store.Open(dir);
+  PrefsStore::SetActive(&store);
+  for (WindowEvent leave : {WindowEvent::FocusLost, WindowEvent::Minimized}) {
+    const int value = leave == WindowEvent::FocusLost ? 1 : 2;
+    PlayerPrefs::SetInt("CashEarned", value);  // this frame's write, not committed yet
+    w.Handle(leave);
+    PrefsStore reader;  // what a crash right now would find
+    reader.Open(dir);
+    EXPECT_EQ(reader.GetInt("CashEarned", 0), value);
+    EXPECT_FLOAT_EQ(AudioListener::effectiveVolume(), 0.0f);
+  }
+  w.Handle(WindowEvent::FocusGained);
+  EXPECT_FLOAT_EQ(AudioListener::effectiveVolume(), 0.0f) << "still minimised";
+  w.Handle(WindowEvent::Restored);
+  EXPECT_FLOAT_EQ(AudioListener::effectiveVolume(), 1.0f);
+  PrefsStore::SetActive(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
