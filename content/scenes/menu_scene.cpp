@@ -19,6 +19,7 @@
 #include "kits/dailyreward/daily_reward.h"
 #include "kits/uianim/ui_animation.h"
 #include "level/progress/progress.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/register.h"
@@ -162,6 +163,31 @@ OnObjectClick* MakeExhibit(const std::string& name, GameObject* parent, Vector3 
   return click;
 }
 
+// What an exhibit's "animate" trigger plays: a squash and a stretch, whatever its size.
+std::shared_ptr<const engine::AnimatorController> ReactionController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "ShowroomReaction";
+    c->AddParameter("animate", engine::AnimatorParameterType::Trigger);
+    auto clip = std::make_shared<engine::AnimationClip>("Bounce", 0.5f, false);
+    clip->AddTrack("", engine::TrackProperty::LocalScale,
+                   {{0.0f, Vector3::one},
+                    {0.15f, Vector3(1.12f, 0.85f, 1.12f)},
+                    {0.32f, Vector3(0.92f, 1.18f, 0.92f)},
+                    {0.5f, Vector3::one}});
+    // At rest the exhibit keeps its own size, also when the bounce is left between keys.
+    auto rest = std::make_shared<engine::AnimationClip>("Rest", 1, true);
+    rest->AddTrack("", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.0f, Vector3::one}});
+    c->baseLayer().AddState("Idle", rest);
+    c->baseLayer().AddState("Bounce", clip).AddTransition("Idle").ExitTime(1);
+    c->baseLayer().AddAnyStateTransition("Bounce").If("animate");
+    return c;
+  }();
+  return controller;
+}
+
+void Animate(OnObjectClick* exhibit) { exhibit->gameObject()->AddComponent<engine::Animator>()->SetController(ReactionController()); }
+
 struct Showroom {
   GameObject* root = nullptr;
   engine::Renderer* robot = nullptr;
@@ -200,10 +226,12 @@ Showroom BuildShowroom() {
   OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.4f, 1.4f, 2}, {1.4f, 2.8f, 1}, Color(0.45f, 0.50f, 0.55f, 1), 0,
                                     engine::audio_synth::Tone("MechStomp", 70, 0.4f, engine::audio_synth::Wave::Saw, 0.4f));
   mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.8f, 0}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
+  Animate(mech);
 
   OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, {1.6f, 0.4f, 1.6f}, Color(0.15f, 0.15f, 0.18f, 1), 3,
                                      engine::audio_synth::Tone("DroneBeep", 880, 0.2f));
   drone->Particels = MakeGlow("Flash", drone->gameObject(), {0, -0.4f, 0}, 0.4f, Color(0.3f, 0.8f, 1, 1));
+  Animate(drone);
   GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.05f, 0.2f}, Color(0.6f, 0.6f, 0.6f, 1));
   rotor->AddComponent<RotatorX>()->rotationVelocityZ = 720;
 
@@ -213,7 +241,12 @@ Showroom BuildShowroom() {
   sweep->speed = 1;
 
   // The robot on its turntable, with the car and the space ship of the same robot beside it.
-  GameObject* robot = MakeBox("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0]);
+  // A tap makes it bounce with a servo whine and a spark.
+  OnObjectClick* robotClick = MakeExhibit("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0], 0,
+                                          engine::audio_synth::Sweep("RobotServo", 260, 520, 0.35f));
+  robotClick->Particels = MakeGlow("Spark", robotClick->gameObject(), {0, 1.5f, 0}, 0.35f, Color(0.4f, 0.9f, 1, 1));
+  Animate(robotClick);
+  GameObject* robot = robotClick->gameObject();
   robot->AddComponent<Rotate>();
   s.robot = robot->GetComponent<engine::MeshRenderer>();
   s.car = MakeBox("PreviewCar", s.root, {-1.9f, 0.35f, -1}, {1.2f, 0.7f, 2.2f}, kRobotColours[0])

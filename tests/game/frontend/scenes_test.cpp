@@ -8,6 +8,10 @@
 #include "platform/time/time.h"
 #include "services/ads_manager_custom.h"
 #include "services/reward_manager.h"
+#include "frontend/presentation/on_object_click.h"
+#include "platform/animation/animator.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "tests/game/frontend/frontend_test_support.h"
 
 
@@ -234,6 +238,31 @@ TEST_F(Scenes, TheFreeVideoGoesThroughTheRunWideRewards) {
     Run(2.1);
     EXPECT_FALSE(Shown("GameServices/VideoUnavailable"));
   }
+}
+
+// The showroom's robot reacts to a tap: it bounces (its "animate" trigger) and sparks for
+// 1.5 s; the machines beside it keep still.
+TEST_F(Scenes, TheShowroomRobotBouncesWhenTapped) {
+  Load("MAINMENU");
+  Press("Canvas/DailyRewardPanel/Box/Close");
+  Run(0.5);
+  GameObject* robot = At("CityScene/PreviewRobot");
+  const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(robot->transform()->position());
+  auto& in = e.System<engine::InputSystem>();
+  in.QueueTouch(0, engine::TouchPhase::Began, {p.x, p.y});
+  e.Frame(kFrame);
+  in.QueueTouch(0, engine::TouchPhase::Ended, {p.x, p.y});
+  e.Frame(kFrame);
+  e.Frame(kFrame);
+  auto* animator = robot->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Bounce"));
+  EXPECT_TRUE(Shown("CityScene/PreviewRobot/Spark"));
+  EXPECT_TRUE(At("CityScene/Mech")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  Run(1.6);
+  EXPECT_FALSE(Shown("CityScene/PreviewRobot/Spark"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_FLOAT_EQ(robot->transform()->localScale().y, 1.0f);
 }
 
 }  // namespace
