@@ -2,6 +2,7 @@
 
 #include "content/level/level_scene.h"
 #include "content/droids/droid_templates.h"
+#include "content/enemies/enemy_templates.h"
 #include "content/placeholder/placeholder_scenes.h"
 #include "content/scenes/frontend_scenes.h"
 #include "kits/aeroplane/aeroplane_builder.h"
@@ -15,6 +16,7 @@ namespace content {
 
 void RegisterAll() {
   RegisterDroidTemplates();
+  RegisterEnemyTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);
   engine::SceneRegistry::Register("MAINMENU", 1, BuildMainMenu);
   engine::SceneRegistry::Register("GamePlayBackUp", 2, content::BuildGamePlayBackUp);

@@ -208,7 +208,7 @@ std::string GameSettings::ControlsText() {
   std::string s;
   s += key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") + " " + key("MoveRight") +
        " or arrows: move, steer\n";
-  s += "mouse: look\n";
+  s += "mouse: look, left button: fire\n";
   s += key("Fire") + ": fire\n";
   s += key("Jump") + ": jump, handbrake\n";
   s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";

@@ -34,6 +34,29 @@ FS_REGISTER(DroidDestroyer) {
       "mode", [](DroidDestroyer& d) { return static_cast<int>(d.mode); },
       [](DroidDestroyer& d, int m) { d.mode = static_cast<engine::ForceMode>(m); });
   t.Op("SetTarget", &DroidDestroyer::SetTarget);
+  t.Static("liveCount", &DroidDestroyer::liveCount);
+  // The burn and fade as the material shows them.
+  t.Property<float>(
+      "burnLevel", [](DroidDestroyer& d) { return d.material ? d.material->GetFloat("_BurnLevel") : 0.0f; }, nullptr);
+  t.Property<float>(
+      "visibility",
+      [](DroidDestroyer& d) {
+        auto* r = d.GetComponentInChildren<engine::MeshRenderer>(true);
+        return r && r->sharedMaterial() ? r->sharedMaterial()->GetFloat("_Visibility") : 1.0f;
+      },
+      nullptr);
+}
+
+[[maybe_unused]] static const bool fs_live_reset = (engine::RegisterStaticReset([] { DroidDestroyer::liveCount = 0; }), true);
+
+void DroidDestroyer::Awake() {
+  counted_ = true;
+  ++liveCount;
+}
+
+void DroidDestroyer::OnDestroy() {
+  if (counted_) --liveCount;
+  counted_ = false;
 }
 
 namespace {

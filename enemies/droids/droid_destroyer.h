@@ -35,15 +35,21 @@ class DroidDestroyer : public engine::MonoBehaviour {
   static constexpr float kFadeSpeed = 0.25f;  // visibility lost per second
   static constexpr float kEndDelay = 1;     // s after the fade
 
+  // Wrecks that exist now, burning or not (for the state readout and scripted checks).
+  static inline int liveCount = 0;
+
   void SetTarget(engine::Transform* target);
   static void AlignToTransform(engine::Transform* target, engine::Transform* ragdoll);
 
+  void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void OnTriggerExit(engine::Collider* other) override;
 
  private:
   engine::Sequence Burn();
   bool collidersRemoved_ = false;
+  bool counted_ = false;
 };
 
 }  // namespace Varnel::Brawlbots

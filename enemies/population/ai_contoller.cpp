@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "enemies/population/despawner.h"
+#include "enemies/population/way_point_enemies.h"
 #include "frontend/main_menu_manager.h"
+#include "platform/core/engine.h"
 #include "kits/spline/spline_path.h"
 #include "level/progress/progress.h"
 #include "platform/core/register.h"
@@ -40,6 +43,7 @@ FS_REGISTER(AIContoller) {
   t.Field("fps", &A::fps);
   t.Field("updateRate", &A::updateRate);
   t.Op("AssignHumans", &A::AssignHumans);
+  t.Op("AuditCounts", &A::AuditCounts);
 }
 
 void AIContoller::Awake() {
@@ -84,4 +88,31 @@ void AIContoller::AssignHumans() {
 void AIContoller::ReleasePath(std::vector<int>& taken, int index) {
   auto it = std::find(taken.begin(), taken.end(), index);
   if (it != taken.end()) taken.erase(it);
+}
+
+std::string AIContoller::AuditCounts() const {
+  int live[4] = {0, 0, 0, 0};
+  for (Despawner* d : engine::FindObjectsOfType<Despawner>(true)) ++live[static_cast<int>(d->chargedSlot())];
+  std::string out;
+  auto check = [&](const char* name, int count, int limit, int alive) {
+    if (count > limit) out += std::string(name) + " " + std::to_string(count) + " over its limit " + std::to_string(limit) + "; ";
+    if (count != alive) out += std::string(name) + " " + std::to_string(count) + " but " + std::to_string(alive) + " alive; ";
+  };
+  check("currentHumans", currentHumans, maxHumans, live[static_cast<int>(Despawner::Slot::Human)]);
+  check("currentVehicles", currentVehicles, maxVehicles, live[static_cast<int>(Despawner::Slot::Vehicle)]);
+  check("currentFlyingEnemies", currentFlyingEnemies, maxFlyingEnemies, live[static_cast<int>(Despawner::Slot::FlyingEnemy)]);
+  std::vector<int> sky, sea;
+  for (WayPointEnemies* w : engine::FindObjectsOfType<WayPointEnemies>(true))
+    if (w->holdsPath()) (w->Isheli && !w->IsShip ? sky : sea).push_back(w->Pathindex);
+  auto paths = [&](const char* name, const std::vector<int>& taken, std::vector<int> held) {
+    for (int i : taken) {
+      auto it = std::find(held.begin(), held.end(), i);
+      if (it == held.end()) out += std::string(name) + " slot " + std::to_string(i) + " taken by nobody; ";
+      else held.erase(it);
+    }
+    for (int i : held) out += std::string(name) + " slot " + std::to_string(i) + " held but not taken; ";
+  };
+  paths("skyPathOccIndex", skyPathOccIndex, sky);
+  paths("seaPathOccIndex", seaPathOccIndex, sea);
+  return out;
 }

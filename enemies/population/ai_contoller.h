@@ -3,6 +3,7 @@
 // slots. One per level, reached through `manager`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/mono_behaviour.h"
@@ -54,6 +55,11 @@ class AIContoller : public engine::MonoBehaviour {
   void OnDestroy() override;
 
   void AssignHumans();
+
+  // "" when every live count is within its limit and equals the live spawned objects
+  // charged to it, and every taken path slot belongs to a live ship or helicopter;
+  // otherwise what disagrees. For soak runs and scripted checks.
+  std::string AuditCounts() const;
 
   // Returns a path slot; only the first matching entry goes, so a slot taken twice by
   // mistake is not freed twice.

@@ -192,6 +192,9 @@ void CreateAI::SpawnVehicleAt(AIContoller& mgr, kits::traffic::RoadNode& node) {
     traffic->PlaceAt(&node, kits::traffic::TravelDirection::Forward, engine::Random::Global().Range(-half, half));
   } else {
     randomWay = engine::Random::Global().Range(1, 3);
+    // At the end of a two-way road only one way leads on.
+    if (randomWay == 1 && !node.next && node.previous) randomWay = 2;
+    if (randomWay == 2 && !node.previous && node.next) randomWay = 1;
     traffic->PlaceAt(&node,
                      randomWay == 1 ? kits::traffic::TravelDirection::Forward : kits::traffic::TravelDirection::Backward,
                      node.laneWidth);

@@ -186,6 +186,19 @@ bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
       if (!changed.insert(ChangeKey("m", e.code)).second) return false;
       b = e.down ? (kHeld | kDown) : kUp;
       pointerEvents_.push_back({-1 - e.code, e.down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, mouse_});
+      // The left button away from the UI fires: it holds the game's fire key from the next
+      // frame until it is let go.
+      if (e.code == 0 && e.down && !mouseFires_) {
+        std::vector<RaycastResult> hits;
+        if (EventSystem* es = EventSystem::current()) es->RaycastAll(mouse_, hits);
+        if (hits.empty()) {
+          mouseFires_ = true;
+          QueueKeyEvent(static_cast<int>(kMouseFireKey), 0, true);
+        }
+      } else if (e.code == 0 && !e.down && mouseFires_) {
+        mouseFires_ = false;
+        QueueKeyEvent(static_cast<int>(kMouseFireKey), 0, false);
+      }
       return true;
     }
     case QueuedEvent::Type::MouseMove:

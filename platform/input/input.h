@@ -14,8 +14,9 @@
 //
 // Keyboard keys feed axes only through bindings: A/D and the left/right arrows feed
 // "Horizontal", W/S and the up/down arrows "Vertical", E feeds "T" and Q feeds "Space" (the
-// vertical controls of a flying form). T and Y are read directly by the game (form changes)
-// and feed no axis.
+// vertical controls of a flying form), F and Left Ctrl hold "Fire1". T and Y are read
+// directly by the game (form changes) and feed no axis. The left mouse button pressed away
+// from the UI holds the fire key F.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,9 @@ struct PointerEvent {
   Kind kind = Kind::Move;
   Vector2 position;
 };
+
+// The game's fire key, which the left mouse button holds while pressed away from the UI.
+inline constexpr KeyCode kMouseFireKey = KeyCode::F;
 
 // Source names used by the platform; any other string names a source too.
 inline constexpr std::string_view kKeyboardSource = "keyboard";
@@ -166,6 +170,7 @@ class InputSystem : public EngineSystem {
 
   std::vector<QueuedEvent> queue_;
   KeyCode deviceKeyDown_ = KeyCode::None;
+  bool mouseFires_ = false;
   std::uint8_t keys_[kKeyCodeCount] = {};
   std::uint8_t mouseButtons_[3] = {};
   Vector2 mouse_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ads/ad_service.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"
@@ -167,6 +168,12 @@ void UINavigationSystem::Submit() {
 void UINavigationSystem::Cancel() { Cancel(false); }
 
 void UINavigationSystem::Cancel(bool gamepadBack) {
+  // A full-screen ad over the game is closed first, as a phone's back button closes it: a
+  // window has no other way out of one without a touch.
+  if (AdService::IsCovered()) {
+    AdService::Close();
+    return;
+  }
   std::vector<Selectable*> all;
   Collect(all);
   for (Selectable* s : all)

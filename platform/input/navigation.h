@@ -7,7 +7,8 @@
 // subtree. So a dialog on a dimmed backdrop keeps the focus inside itself, exactly as it
 // keeps taps, and the HUD of a level (marked ignored) never takes arrows meant for driving.
 //
-// Going back presses the reachable BackButton-marked button (the dialog's NO, a screen's
+// Going back closes a full-screen ad that covers the game; else it presses the reachable
+// BackButton-marked button (the dialog's NO, a screen's
 // BACK); with none, the first enabled CancelAction of the shown scene runs (the menu asks
 // whether to quit, a level opens its pause panel). The focus appears once a navigation key
 // is used, moves to the DefaultFocus-marked widget (else the largest) when the widget it

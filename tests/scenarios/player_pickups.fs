@@ -6,6 +6,12 @@ set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
 pref set CashEarned 1000
 pref set DiamondsEarned 0
+# No traffic or enemies are spawned: their fire would bring up the low-health offer, which
+# pauses play.
+set @CreateAI[0] CreateAI.createVehicles false
+set @CreateAI[0] CreateAI.createHumans false
+set @CreateAI[1] CreateAI.createVehicles false
+set @CreateAI[1] CreateAI.createHumans false
 wait 6
 expect shown Pickups/Coin1 true
 set @MainManager.Robot Transform.position (-25, 0.2, -60)

@@ -4,6 +4,11 @@
 set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
 pref set CashEarned 1000
+# No traffic or enemies are spawned: the power's blow would take them too.
+set @CreateAI[0] CreateAI.createVehicles false
+set @CreateAI[0] CreateAI.createHumans false
+set @CreateAI[1] CreateAI.createVehicles false
+set @CreateAI[1] CreateAI.createHumans false
 # The objective window closes after 5 s; then the robot's controls show.
 wait 6
 expect scene GamePlayBackUp

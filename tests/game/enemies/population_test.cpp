@@ -17,6 +17,7 @@
 #include "kits/traffic/traffic_car.h"
 #include "platform/core/template.h"
 #include "platform/navigation/nav_mesh.h"
+#include "platform/core/log.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -132,6 +133,30 @@ TEST_P(VehicleNodeTest, SpawnsOnlyAtFarFreeNodes) {
 INSTANTIATE_TEST_SUITE_P(Nodes, VehicleNodeTest,
                          ::testing::Values(NodeCase{39, -1, 0}, NodeCase{60, -1, 1}, NodeCase{60, 20, 0},
                                            NodeCase{60, 30, 1}, NodeCase{99, -1, 1}, NodeCase{105, -1, 0}));
+
+// A two-way road's end node leads on only one way: every car spawned there takes it.
+TEST_F(PopulationTest, AtATwoWayRoadsEndTrafficTakesTheWayThatLeadsOn) {
+  engine::LogCapture log;
+  for (int i = 0; i < 6; ++i) {
+    RoadNode* end = kits::traffic::CreateRoadNode("End" + std::to_string(i), Vector3{-150.0f + 60 * i, 1, 60},
+                                                  kits::traffic::RoadMode::TwoWay);
+    RoadNode* on = kits::traffic::CreateRoadNode("On" + std::to_string(i), Vector3{-150.0f + 60 * i, 1, 160},
+                                                 kits::traffic::RoadMode::TwoWay);
+    // Alternate which link the end has, so both ways are needed.
+    if (i % 2) RoadNode::Link(end, on);
+    else RoadNode::Link(on, end);
+  }
+  mgr->maxVehicles = 100;
+  Run(3);
+  const auto cars = Spawned();
+  ASSERT_GE(cars.size(), 2u);
+  for (GameObject* c : cars) {
+    auto* t = c->GetComponent<kits::traffic::TrafficCar>();
+    ASSERT_NE(t->fromNode.Get(), nullptr) << c->name;
+    ASSERT_NE(t->toNode.Get(), nullptr);
+  }
+  EXPECT_EQ(log.CountContaining("has no"), 0u);
+}
 
 TEST_F(PopulationTest, TheLimitHoldsAndADestroyedCarFreesItsSlotAtOnce) {
   mgr->maxVehicles = 2;

@@ -227,6 +227,27 @@ TEST_F(NavigationTest, ButtonShortcutPressesItsButtonFromAKeyOrANamedButton) {
   Frame();
 }
 
+TEST_F(NavigationTest, TheLeftMouseButtonFiresOnlyAwayFromTheUi) {
+  MakeButton("Pause", {1200, 650});
+  in.QueueMouseMove({640, 360});
+  in.QueueMouseButton(0, true);
+  Frame();
+  Frame();  // the fire key follows a frame later
+  EXPECT_TRUE(Input::GetKey(kMouseFireKey));
+  in.QueueMouseButton(0, false);
+  Frame();
+  Frame();
+  EXPECT_FALSE(Input::GetKey(kMouseFireKey));
+  in.QueueMouseMove({1200, 650});  // on the button: a click, no shot
+  in.QueueMouseButton(0, true);
+  Frame();
+  Frame();
+  EXPECT_FALSE(Input::GetKey(kMouseFireKey));
+  in.QueueMouseButton(0, false);
+  Frame();
+  EXPECT_EQ(pressed, "Pause;");
+}
+
 TEST_F(NavigationTest, RebindingMapsTheKeyboardKeyToTheGamesKeyAndFreesTheOldOne) {
   in.RemapKey(KeyCode::T, KeyCode::G);  // G now transforms; T does nothing
   in.QueueDeviceKey(KeyCode::G, true);

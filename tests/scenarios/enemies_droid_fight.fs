@@ -1,0 +1,40 @@
+# A droid in the real level: the player drives the car into a hovering droid's spotting
+# volume at the west field; it wakes, closes in and fires; the player's damage destroys it,
+# which counts a kill (500 points, 100 coins) and leaves a wreck that burns, goes black and
+# fades away.
+# args: --scene GamePlayBackUp
+set MainMenuManager.modeIndex 0
+set MainMenuManager.LevelNum 0
+wait 1
+expect scene GamePlayBackUp
+call @MainManager MainManager.TransformFunction
+wait 3
+expect field @MainManager MainManager.currentState car
+# The second hovering droid of the west squad sleeps 30 m ahead; it spots within 16 m.
+expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsActive false
+set @MainManager.Car Transform.position (-125, 1.2, 5)
+set @MainManager.Car Transform.eulerAngles (0, 270, 0)
+frames 2
+expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsAttacking false
+axis Vertical 1
+wait 2.2
+axis Vertical -1
+wait 1
+axis Vertical 0
+wait 0.5
+expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsAttacking true
+wait 3
+expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsReady true
+expect call @Varnel.Brawlbots.AI[4].weapon Varnel.Brawlbots.WeaponAI.IsCoolingDown true
+call @Varnel.Brawlbots.AI[4].character DamageManager.ApplyDamage DamagePack(500 @MainManager.Car)
+frames 1
+expect field @MainManager MainManager.pointsScored 500
+# Coins start at 500 in a fresh store.
+expect pref CashEarned 600
+expect shown @Varnel.Brawlbots.DroidDestroyer true
+wait 1.5
+expect shown @Varnel.Brawlbots.DroidDestroyer/Fire true
+expect shown @Varnel.Brawlbots.DroidDestroyer/Antenna true
+wait 2.5
+expect shown @Varnel.Brawlbots.DroidDestroyer/Smoke true
+expect shown @Varnel.Brawlbots.DroidDestroyer/Antenna false
