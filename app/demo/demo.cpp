@@ -41,6 +41,9 @@ constexpr double kAdLook = 1.0;
 // How long a screen may take to answer a tap before the demo calls itself lost.
 constexpr double kScreenWait = 20;
 constexpr int kMaxVideos = 12;
+// Survival has no target: only the player's death ends it. The pilot plays this long, then
+// lets go of the controls so the run can end within the level's cap.
+constexpr double kSurvivalPlaySeconds = 180;
 
 bool Shown(const engine::Ref<GameObject>& g) { return g.Get() && g->activeInHierarchy(); }
 
@@ -320,6 +323,7 @@ Outcome Demo::PlayLevel(int mode) {
   pilot_.emplace(hand_, mode);
   MainManager* m = nullptr;
   bool ended = false;
+  bool idled = false;
   while (true) {
     m = MainManager::Instance.Get();
     if (!m || !InLevel()) {
@@ -331,7 +335,14 @@ Outcome Demo::PlayLevel(int mode) {
       break;
     }
     if (time_ - start >= host_.levelSeconds) break;
-    pilot_->Step(time_ - start, host_.dt);
+    if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
+      if (!idled) {
+        hand_.ReleaseAll();
+        idled = true;
+      }
+    } else {
+      pilot_->Step(time_ - start, host_.dt);
+    }
     if (!Frame()) break;
   }
   o.seconds = time_ - start;
@@ -355,6 +366,7 @@ Outcome Demo::PlayLevel(int mode) {
   o.coins = engine::PlayerPrefs::GetInt("CashEarned", 0) - coins0;
   o.diamonds = engine::PlayerPrefs::GetInt("DiamondsEarned", 0) - gems0;
   if (o.kind != Outcome::Kind::Error) o.note = o.note.empty() ? pilot : o.note + "; " + pilot;
+  if (idled) o.note += "; the pilot played " + Seconds(kSurvivalPlaySeconds) + " s, then idled to end the run";
   return o;
 }
 

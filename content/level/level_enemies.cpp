@@ -190,7 +190,9 @@ void BuildEnemies(LevelParts& parts) {
     CreateAI* spawner = s.Get();
     if (!spawner) continue;
     spawner->flyingEnemyLayer = kNodeLayerMask;
-    spawner->distance = 80;
+    // In the shooter level enemies on foot go once 25 m away and out of sight: they appear
+    // within reach.
+    spawner->distance = parts.shooterLevel ? 20 : 80;
     spawner->isTPSMode = parts.shooterLevel;
     if (m.carCamera && spawner->gameObject() == m.carCamera.Get()) {
       spawner->playerCamera = m.carCamera;

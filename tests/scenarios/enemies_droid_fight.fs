@@ -1,7 +1,7 @@
 # A droid in the real level: the player drives the car into a hovering droid's spotting
-# volume at the west field; it wakes, closes in and fires; the player's damage destroys it,
-# which counts a kill (500 points, 100 coins) and leaves a wreck that burns, goes black and
-# fades away.
+# volume at the west field; it wakes, closes in and fires; a damage pack from the car (as the
+# player's weapon hits deal it) destroys it, which counts a kill (500 points, 100 coins) and
+# leaves a wreck that burns, goes black and fades away.
 # args: --scene GamePlayBackUp
 set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
@@ -32,9 +32,13 @@ expect field @MainManager MainManager.pointsScored 500
 # Coins start at 500 in a fresh store.
 expect pref CashEarned 600
 expect shown @Varnel.Brawlbots.DroidDestroyer true
+expect field Varnel.Brawlbots.DroidDestroyer.liveCount 1
 wait 1.5
 expect shown @Varnel.Brawlbots.DroidDestroyer/Fire true
 expect shown @Varnel.Brawlbots.DroidDestroyer/Antenna true
 wait 2.5
 expect shown @Varnel.Brawlbots.DroidDestroyer/Smoke true
 expect shown @Varnel.Brawlbots.DroidDestroyer/Antenna false
+# Then it fades out in 4 s and goes a second later.
+wait 5.5
+expect field Varnel.Brawlbots.DroidDestroyer.liveCount 0
