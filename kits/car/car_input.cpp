@@ -32,9 +32,10 @@ void RemoveLive(std::vector<Ref<T>>& list, T* item) {
   std::erase_if(list, [&](const Ref<T>& r) { return !r || r == item; });
 }
 template <class T>
-std::vector<T*> LiveOf(std::vector<Ref<T>>& list) {
+const std::vector<T*>& LiveOf(std::vector<Ref<T>>& list) {
+  static std::vector<T*> out;  // kept: its capacity serves every later frame
   std::erase_if(list, [](const Ref<T>& r) { return !r; });
-  std::vector<T*> out;
+  out.clear();
   for (auto& r : list)
     if (r->isActiveAndEnabled()) out.push_back(r.Get());
   return out;
@@ -60,7 +61,7 @@ void CarPedal::OnDisable() {
   RemoveLive(g_pedals, this);
 }
 
-std::vector<CarPedal*> CarPedal::Active() { return LiveOf(g_pedals); }
+const std::vector<CarPedal*>& CarPedal::Active() { return LiveOf(g_pedals); }
 
 FS_REGISTER(CarPedal) {
   t.Namespace("kits.car");
@@ -115,7 +116,7 @@ void CarSteeringWheel::OnDisable() {
   RemoveLive(g_wheels, this);
 }
 
-std::vector<CarSteeringWheel*> CarSteeringWheel::Active() { return LiveOf(g_wheels); }
+const std::vector<CarSteeringWheel*>& CarSteeringWheel::Active() { return LiveOf(g_wheels); }
 
 FS_REGISTER(CarSteeringWheel) {
   t.Namespace("kits.car");

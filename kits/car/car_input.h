@@ -30,8 +30,9 @@ class CarPedal : public engine::MonoBehaviour, public engine::IPointerDownHandle
   void OnEnable() override;
   void OnDisable() override;
 
-  // Pedals that are shown and enabled.
-  static std::vector<CarPedal*> Active();
+  // Pedals that are shown and enabled. The list is reused by the next call (no heap work
+  // each frame): read it before calling again.
+  static const std::vector<CarPedal*>& Active();
 
  private:
   bool fingerDown_ = false;
@@ -63,7 +64,8 @@ class CarSteeringWheel : public engine::MonoBehaviour,
   void OnEnable() override;
   void OnDisable() override;
 
-  static std::vector<CarSteeringWheel*> Active();
+  // Shown and enabled; reused by the next call, like CarPedal::Active.
+  static const std::vector<CarSteeringWheel*>& Active();
 
  private:
   float PointerAngle(engine::Vector2 screen) const;

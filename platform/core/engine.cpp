@@ -194,17 +194,25 @@ void Engine::PropagateActive(GameObject* go) {
   bool now = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
   if (now == go->activeInHierarchy_) return;
   go->activeInHierarchy_ = now;
-  // Copy: callbacks may add components or children.
-  std::vector<Component*> comps = go->components_;
-  for (Component* c : comps) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  // Copied: callbacks may add components or children. Nested calls push above this
+  // call's entries and pop back, so indices stay valid where pointers might not.
+  const std::size_t compBase = activeComponents_.size();
+  activeComponents_.insert(activeComponents_.end(), go->components_.begin(), go->components_.end());
+  const std::size_t compEnd = activeComponents_.size();
+  for (std::size_t i = compBase; i < compEnd; ++i) {
+    if (auto* b = dynamic_cast<Behaviour*>(activeComponents_[i])) {
       RefreshBehaviour(b);
       if (!now && !b->destroyed_) b->OnHiddenInternal();
     }
   }
+  activeComponents_.resize(compBase);
   EachSystem([&](EngineSystem* s) { s->OnActiveChanged(go); });
-  std::vector<Transform*> kids = go->transform_.children();
-  for (Transform* k : kids) PropagateActive(k->gameObject());
+  const std::vector<Transform*>& children = go->transform_.children();
+  const std::size_t kidBase = activeChildren_.size();
+  activeChildren_.insert(activeChildren_.end(), children.begin(), children.end());
+  const std::size_t kidEnd = activeChildren_.size();
+  for (std::size_t i = kidBase; i < kidEnd; ++i) PropagateActive(activeChildren_[i]->gameObject());
+  activeChildren_.resize(kidBase);
 }
 
 // [update lists] -------------------------------------------------------------------

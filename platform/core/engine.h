@@ -188,6 +188,10 @@ class Engine {
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> invokesDue_;
+  // What PropagateActive walks, copied (callbacks may add components or children) onto
+  // stacks that nested calls share: no heap work once they have grown.
+  std::vector<Component*> activeComponents_;
+  std::vector<Transform*> activeChildren_;
   std::vector<Ref<Object>> destroyQueue_;
   struct DelayedDestroy { Ref<Object> obj; std::int64_t endNs; };
   std::vector<DelayedDestroy> delayedDestroy_;

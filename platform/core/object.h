@@ -5,7 +5,9 @@
 // the slot has been reused since. No raw pointer to an Object is kept across frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -73,7 +75,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       return static_cast<T*>(o);
     } else {
-      return dynamic_cast<T*>(o);
+      return CrossCast(o);
     }
   }
   T* operator->() const { return Get(); }
@@ -90,6 +92,27 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) o = p; else o = dynamic_cast<const Object*>(p);
     slot_ = o ? o->slot() : 0;
     gen_ = o ? o->generation() : 0;
+  }
+  // dynamic_cast across to an interface is slow, and game code reads such references every
+  // frame. Its result depends only on the object's dynamic type, which the vtable pointer
+  // of the Object part names (it differs per complete type, and while constructing or
+  // destroying), so the last answer is kept per thread.
+  static T* CrossCast(Object* o) {
+    struct Cache {
+      const void* vtable = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool ok = false;
+    };
+    thread_local Cache cache;
+    const void* vtable;
+    std::memcpy(&vtable, static_cast<const void*>(o), sizeof vtable);
+    if (vtable != cache.vtable) {
+      T* p = dynamic_cast<T*>(o);
+      cache.vtable = vtable;
+      cache.ok = p != nullptr;
+      cache.offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(o) : 0;
+    }
+    return cache.ok ? reinterpret_cast<T*>(reinterpret_cast<char*>(o) + cache.offset) : nullptr;
   }
   std::uint32_t slot_ = 0;
   std::uint32_t gen_ = 0;

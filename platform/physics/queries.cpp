@@ -177,17 +177,123 @@ bool ProxyWanted(const btBroadphaseProxy* p, int mask, bool triggers) {
   return false;
 }
 
+// Exact ray tests for the rounded shapes, which most rays meet (characters, droids, shots):
+// Bullet's GJK cast does the same work iteratively at several times the cost. `from` and
+// `delta` span the whole ray; the result is the entry fraction in [0, 1]. A ray that starts
+// inside the shape does not hit it, as with Bullet's casts.
+bool RaySphere(const btVector3& from, const btVector3& delta, const btVector3& centre, btScalar r, btScalar& t,
+               btVector3& normal) {
+  const btVector3 m = from - centre;
+  const btScalar c = m.dot(m) - r * r;
+  if (c <= 0) return false;
+  const btScalar b = m.dot(delta);
+  if (b >= 0) return false;  // pointing away
+  const btScalar a = delta.dot(delta);
+  const btScalar disc = b * b - a * c;
+  if (disc < 0 || a <= 0) return false;
+  t = (-b - std::sqrt(disc)) / a;
+  if (t < 0 || t > 1) return false;
+  normal = (m + delta * t) / r;
+  return true;
+}
+
+bool RayCapsule(const btVector3& from, const btVector3& delta, const btVector3& p, const btVector3& q, btScalar r,
+                btScalar& t, btVector3& normal) {
+  const btVector3 d = q - p, m = from - p;
+  const btScalar dd = d.dot(d), md = m.dot(d), nd = delta.dot(d);
+  // Inside: the start is within r of the segment.
+  const btScalar s0 = dd > 0 ? std::clamp(md / dd, btScalar(0), btScalar(1)) : btScalar(0);
+  if ((m - d * s0).length2() <= r * r) return false;
+  bool hit = false;
+  btScalar best = 2;
+  btVector3 n;
+  // The side: the infinite cylinder, kept between the caps' centres.
+  const btScalar nn = delta.dot(delta), mn = m.dot(delta);
+  const btScalar a = dd * nn - nd * nd;
+  if (a > btScalar(1e-12) * dd * nn) {
+    const btScalar k = m.dot(m) - r * r;
+    const btScalar c = dd * k - md * md;
+    const btScalar b = dd * mn - nd * md;
+    const btScalar disc = b * b - a * c;
+    if (disc >= 0) {
+      const btScalar tc = (-b - std::sqrt(disc)) / a;
+      const btScalar along = md + tc * nd;
+      if (tc >= 0 && tc <= 1 && along >= 0 && along <= dd) {
+        best = tc;
+        const btVector3 x = m + delta * tc;
+        n = (x - d * (along / dd)) / r;
+        hit = true;
+      }
+    }
+  }
+  // The caps.
+  for (const btVector3* centre : {&p, &q}) {
+    btScalar ts;
+    btVector3 ns;
+    if (RaySphere(from, delta, *centre, r, ts, ns) && ts < best) {
+      best = ts;
+      n = ns;
+      hit = true;
+    }
+  }
+  if (!hit) return false;
+  t = best;
+  normal = n;
+  return true;
+}
+
+// The exact test when the object is one sphere or capsule; false when Bullet must test it.
+bool ExactRay(const btCollisionObject* o, const btVector3& from, const btVector3& to, bool& hit, btScalar& t,
+              btVector3& normal) {
+  const btCollisionShape* s = o->getCollisionShape();
+  const btTransform& pose = o->getWorldTransform();
+  const btVector3 delta = to - from;
+  switch (s->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      hit = RaySphere(from, delta, pose.getOrigin(), static_cast<const btSphereShape*>(s)->getRadius(), t, normal);
+      return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* c = static_cast<const btCapsuleShape*>(s);
+      const btVector3 axis = pose.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+      hit = RayCapsule(from, delta, pose.getOrigin() - axis, pose.getOrigin() + axis, c->getRadius(), t, normal);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Runs the exact test for a wanted proxy and hands a hit to the callback as Bullet would;
+// true when Bullet need not test the object.
+bool TestedExactly(btCollisionWorld::RayResultCallback& cb, const btBroadphaseProxy* p, const btVector3& from,
+                   const btVector3& to) {
+  auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  bool hit = false;
+  btScalar t = 1;
+  btVector3 normal;
+  if (!ExactRay(o, from, to, hit, t, normal)) return false;
+  if (hit && t < cb.m_closestHitFraction) {
+    btCollisionWorld::LocalRayResult r(o, nullptr, normal, t);
+    cb.addSingleResult(r, true);
+  }
+  return true;
+}
+
 // [callbacks] ----------------------------------------------------------------------
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
   const World* world = nullptr;
   int mask = 0;
   bool triggers = true;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
   ColliderRec* best = nullptr;
   btVector3 normal{0, 0, 0};
   int part = -1, triangle = -1;
 
-  bool needsCollision(btBroadphaseProxy* p) const override { return ProxyWanted(p, mask, triggers); }
+  // Bullet asks this before its own test of each object: rounded shapes are answered here.
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (!ProxyWanted(p, mask, triggers)) return false;
+    return !TestedExactly(*const_cast<ClosestRay*>(this), p, from, to);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const int pt = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -210,9 +316,13 @@ struct AllRay : btCollisionWorld::RayResultCallback {
   const World* world = nullptr;
   int mask = 0;
   bool triggers = true;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
   std::vector<QueryHit>* hits = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* p) const override { return ProxyWanted(p, mask, triggers); }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (!ProxyWanted(p, mask, triggers)) return false;
+    return !TestedExactly(*const_cast<AllRay*>(this), p, from, to);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const int pt = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -328,6 +438,8 @@ bool World::Raycast(const btVector3& from, const btVector3& dir, float maxDistan
   cb.world = this;
   cb.mask = mask;
   cb.triggers = triggers;
+  cb.from = from;
+  cb.to = to;
   // GJK ray tests keep hits on large boxes exact (the default convex cast drifts by centimetres).
   cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_.rayTest(from, to, cb);
@@ -350,6 +462,8 @@ int World::RaycastAll(const btVector3& from, const btVector3& dir, float maxDist
   cb.world = this;
   cb.mask = mask;
   cb.triggers = triggers;
+  cb.from = from;
+  cb.to = to;
   cb.hits = &queryHits_;
   // GJK ray tests keep hits on large boxes exact (the default convex cast drifts by centimetres).
   cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

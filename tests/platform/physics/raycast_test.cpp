@@ -2,6 +2,8 @@
 // shapes' true geometry (rotation, scale, compound parts, meshes) and bad input.
 #include "tests/platform/physics/physics_test_support.h"
 
+#include <cmath>
+
 #include "platform/math/quaternion.h"
 #include "platform/physics/layer_mask.h"
 
@@ -228,6 +230,60 @@ TEST_F(Raycasts, QueriesSeeMovesAfterTheStepOrASync) {
   EXPECT_EQ(hit.collider->gameObject(), far);
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::forward, hit));
   EXPECT_EQ(hit.collider->gameObject(), near);
+}
+
+// Spheres and capsules (static, and a body's only shape) are hit on their true surface:
+// the side, the caps, along the axis, tilted, and not at all from inside or just past them.
+TEST_F(Raycasts, RoundedShapesAreHitOnTheirSurface) {
+  Sphere("ball", {0, 10, 30}, 1.5f);
+  GameObject* pill = GameObject::Create("pill");
+  pill->transform()->SetPosition({20, 10, 30});
+  auto* cap = pill->AddComponent<CapsuleCollider>();
+  cap->SetRadius(0.5f);
+  cap->SetHeight(3);  // cap centres at y = 9 and 11
+  GameObject* tilted = GameObject::Create("tilted");
+  tilted->transform()->SetPositionAndRotation({40, 10, 30}, Quaternion::Euler(0, 0, 90));  // axis along x
+  auto* tcap = tilted->AddComponent<CapsuleCollider>();
+  tcap->SetRadius(0.5f);
+  tcap->SetHeight(3);
+  Body(tilted, /*kinematic=*/true);
+  Step();
+  struct Case {
+    const char* name;
+    Vector3 from, dir;
+    const char* expect;  // nullptr: no hit
+    float distance;
+    Vector3 normal;
+  };
+  const Case cases[] = {
+      {"sphere, head on", {0, 10, 20}, {0, 0, 1}, "ball", 8.5f, {0, 0, -1}},
+      {"sphere, grazing off centre", {0, 11, 20}, {0, 0, 1}, "ball", 10 - std::sqrt(1.25f), {0, 1 / 1.5f, -std::sqrt(1.25f) / 1.5f}},
+      {"sphere, just past it", {0, 11.51f, 20}, {0, 0, 1}, nullptr, 0, {}},
+      {"sphere, from inside", {0, 10, 30}, {0, 0, 1}, nullptr, 0, {}},
+      {"capsule side", {20, 10.7f, 20}, {0, 0, 1}, "pill", 9.5f, {0, 0, -1}},
+      {"capsule from above, onto the cap", {20, 20, 30}, {0, -1, 0}, "pill", 8.5f, {0, 1, 0}},
+      {"capsule from below", {20, 0, 30}, {0, 1, 0}, "pill", 8.5f, {0, -1, 0}},
+      {"capsule cap, off the axis", {20.3f, 20, 30}, {0, -1, 0}, "pill", 9 - 0.4f, {0.6f, 0.8f, 0}},
+      {"capsule, just past the side", {20.51f, 10, 20}, {0, 0, 1}, nullptr, 0, {}},
+      {"capsule, from inside", {20, 9.2f, 30}, {1, 0, 0}, nullptr, 0, {}},
+      {"tilted capsule's cap", {30, 10, 30}, {1, 0, 0}, "tilted", 8.5f, {-1, 0, 0}},
+      {"tilted capsule's side", {40.8f, 20, 30}, {0, -1, 0}, "tilted", 9.5f, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    const bool got = Physics::Raycast(c.from, c.dir, hit, 100);
+    ASSERT_EQ(got, c.expect != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject()->name, c.expect);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(hit.normal, c.normal), 0, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(hit.point, c.from + c.dir * c.distance), 0, 1e-4f);
+    // RaycastAll reports the same single hit.
+    const std::vector<RaycastHit> all = Physics::RaycastAll(c.from, c.dir, 100);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NEAR(all[0].distance, c.distance, 1e-4f);
+  }
 }
 
 TEST(RaycastsWithoutColliders, HitNothing) {
