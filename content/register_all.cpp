@@ -1,5 +1,6 @@
 #include "content/register_all.h"
 
+#include "content/audio/sound_bank.h"
 #include "content/level/level_scene.h"
 #include "content/droids/droid_templates.h"
 #include "content/enemies/enemy_templates.h"
@@ -15,6 +16,7 @@
 namespace content {
 
 void RegisterAll() {
+  content::audio::StartSounds();  // clips are ready when the first scene asks for one
   RegisterDroidTemplates();
   RegisterEnemyTemplates();
   engine::SceneRegistry::Register("Splash", 0, BuildSplash);

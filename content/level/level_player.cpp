@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/robots/robot_kit.h"
 #include "content/scenes/ui_builders.h"
@@ -247,6 +248,7 @@ LaserScript* AddLaser(GameObject* form, float height) {
 }
 
 std::shared_ptr<engine::AudioClip> Quiet(const std::string& name, float seconds) {
+  if (auto clip = content::audio::Find(name)) return clip;  // the synthesized sound of that name
   return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
@@ -127,7 +128,8 @@ GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool sho
 GameObject* Hidden(const std::string& name, GameObject* parent = nullptr) { return Make(name, parent, false); }
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds = 1) {
-  // Silent placeholders sized like the real cues; the mixer only needs their length.
+  // The sound bank's clip; a silent stand-in of the cue's length only if it has none.
+  if (auto clip = content::audio::Find(name)) return clip;
   return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
 }
 
@@ -298,7 +300,7 @@ struct Builder {
     m.coinsText = Label("Coins", general, {0.12f, 0.95f}, "0");
     m.diamondsText = Label("Diamonds", general, {0.28f, 0.95f}, "0");
     m.levelNumberText = Label("LevelNumber", general, {0.5f, 0.95f}, "Level");
-    Op(general, "Pause", {0.94f, 0.93f}, "II", "Pause");
+    Op(general, "Pause", {0.9f, 0.93f}, "II", "Pause");  // its 200 px stay on screen at 16:9
     auto* bar = Make("HealthBar", general)->AddComponent<engine::Slider>();
     bar->SetMaxValue(100);
     bar->SetValue(100);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/sound_bank.h"
 #include "content/robots/robot_kit.h"
 #include "kits/launcher/launcher.h"
 #include "kits/tank/tank.h"
@@ -48,6 +49,7 @@ const Color kMetal{0.7f, 0.72f, 0.75f, 1};
 Color Shade(Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, 1}; }
 
 std::shared_ptr<engine::AudioClip> Quiet(const std::string& name, float seconds) {
+  if (auto clip = content::audio::Find(name)) return clip;  // the synthesized sound of that name
   return engine::AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/audio/sound_bank.h"
 #include "content/scenes/frontend_scenes.h"
 #include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
@@ -215,21 +216,21 @@ Showroom BuildShowroom() {
   // The crane lights its sparks for 1.5 s; the truck blinks its lights; the mech and the
   // drone play their reaction with a puff.
   OnObjectClick* crane = MakeExhibit("Crane", s.root, {-6, 2.5f, 3}, {1, 5, 1}, Color(0.95f, 0.75f, 0.10f, 1), 1,
-                                     engine::audio_synth::Sweep("CraneWinch", 180, 90, 0.8f));
+                                     content::audio::Clip("CraneWinch"));
   crane->Particels = MakeGlow("Sparks", crane->gameObject(), {0, 2.8f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
 
   OnObjectClick* truck = MakeExhibit("Truck", s.root, {-3.2f, 0.8f, 2}, {2.4f, 1.6f, 1.4f}, Color(0.30f, 0.35f, 0.40f, 1),
-                                     2, engine::audio_synth::Tone("TruckHorn", 330, 0.5f, engine::audio_synth::Wave::Square, 0.3f));
+                                     2, content::audio::Clip("TruckHorn"));
   truck->lights = {MakeGlow("LightL", truck->gameObject(), {-0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1)),
                    MakeGlow("LightR", truck->gameObject(), {0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1))};
 
   OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.4f, 1.4f, 2}, {1.4f, 2.8f, 1}, Color(0.45f, 0.50f, 0.55f, 1), 0,
-                                    engine::audio_synth::Tone("MechStomp", 70, 0.4f, engine::audio_synth::Wave::Saw, 0.4f));
+                                    content::audio::Clip("MechStomp"));
   mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.8f, 0}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
   Animate(mech);
 
   OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, {1.6f, 0.4f, 1.6f}, Color(0.15f, 0.15f, 0.18f, 1), 3,
-                                     engine::audio_synth::Tone("DroneBeep", 880, 0.2f));
+                                     content::audio::Clip("DroneBeep"));
   drone->Particels = MakeGlow("Flash", drone->gameObject(), {0, -0.4f, 0}, 0.4f, Color(0.3f, 0.8f, 1, 1));
   Animate(drone);
   GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.05f, 0.2f}, Color(0.6f, 0.6f, 0.6f, 1));

@@ -14,6 +14,16 @@ float Toward(float cur, float target, float step) {
   const float d = target - cur;
   return d > step ? cur + step : (d < -step ? cur - step : target);
 }
+
+// Many loud voices at once would sum past full scale and clip hard at the device: above
+// the knee the output bends smoothly towards 1 instead. Below it the mix is untouched.
+constexpr float kKnee = 0.85f;
+float Limit(float x) {
+  const float a = std::abs(x);
+  if (a <= kKnee) return x;
+  const float over = (a - kKnee) / (1 - kKnee);
+  return std::copysign(kKnee + (1 - kKnee) * std::tanh(over), x);
+}
 }  // namespace
 
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate), voices_(kMaxVoices) {}
@@ -124,8 +134,8 @@ void AudioMixer::Mix(float* out, int frames) {
   float m = curMaster_;
   for (int f = 0; f < frames; ++f) {
     m = Toward(m, master_, ramp);
-    out[2 * f] *= m;
-    out[2 * f + 1] *= m;
+    out[2 * f] = Limit(out[2 * f] * m);
+    out[2 * f + 1] = Limit(out[2 * f + 1] * m);
   }
   curMaster_ = m;
 }

@@ -1,5 +1,6 @@
 // The software mixer: a fixed pool of voices, each a clip playing at some position, gain
-// and pitch, summed into stereo float frames. Not locked itself: AudioSystem holds the
+// and pitch, summed into stereo float frames (softly limited above 0.85 so a loud moment
+// bends instead of clipping). Not locked itself: AudioSystem holds the
 // lock around every call, since the device thread mixes while the game changes voices.
 //
 // It never frees a clip: a finished voice stays until the game thread collects it, so a

@@ -29,6 +29,9 @@ void RenderSettings::Reset() {
   fogDensity = 0.01f;
   fogStartDistance = 0;
   fogEndDistance = 300;
+  sky = false;
+  skyColor = {0.30f, 0.52f, 0.82f, 1};
+  skyHorizonColor = {0.72f, 0.82f, 0.92f, 1};
 }
 
 float RenderSettings::FogFactor(float distance) {

@@ -42,6 +42,12 @@ struct RenderSettings {
   static inline float fogDensity = 0.01f;        // exponential modes
   static inline float fogStartDistance = 0;      // linear mode
   static inline float fogEndDistance = 300;
+  // A scene-wide sky: when set, cameras that clear with Skybox draw this gradient (zenith
+  // to horizon) instead of their own background colour, so every camera of a scene shares
+  // one sky that can meet the fog at the horizon.
+  static inline bool sky = false;
+  static inline Color skyColor{0.30f, 0.52f, 0.82f, 1};
+  static inline Color skyHorizonColor{0.72f, 0.82f, 0.92f, 1};
 
   static void Reset();
   // How much of a surface's colour remains at `distance` from the camera (1 = no fog).

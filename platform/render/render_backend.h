@@ -38,6 +38,7 @@ struct ViewState {
   Rect pixelRect;
   CameraClearFlags clear = CameraClearFlags::SolidColor;
   Color background;
+  Color horizon;  // the sky gradient's lower colour (Skybox)
   float nearClip = 0.3f, farClip = 1000;
 };
 

@@ -305,7 +305,15 @@ void RenderSystem::Render() {
       r = Rect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
     }
     view.clear = cam->clearFlags;
-    view.background = cam->backgroundColor;
+    if (cam->clearFlags == CameraClearFlags::Skybox && RenderSettings::sky) {
+      view.background = RenderSettings::skyColor;
+      view.horizon = RenderSettings::skyHorizonColor;
+    } else {
+      const Color bg = cam->backgroundColor;
+      view.background = bg;
+      // A paler horizon: the plain sky reads as depth.
+      view.horizon = Color(bg.r + (1 - bg.r) * 0.45f, bg.g + (1 - bg.g) * 0.45f, bg.b + (1 - bg.b) * 0.45f, 1);
+    }
     view.nearClip = cam->nearClipPlane;
     view.farClip = cam->farClipPlane;
     const Frustum frustum = Frustum::FromMatrix(view.viewProjection);

@@ -495,8 +495,7 @@ void GlBackend::DrawView(const ViewState& view, const LightState& light, const F
       glDisable(GL_CULL_FACE);
       glUseProgram(sky_);
       glUniform3f(skyTop_, bg.r, bg.g, bg.b);
-      // A paler horizon: the plain sky reads as depth.
-      glUniform3f(skyHorizon_, bg.r + (1 - bg.r) * 0.45f, bg.g + (1 - bg.g) * 0.45f, bg.b + (1 - bg.b) * 0.45f);
+      glUniform3f(skyHorizon_, view.horizon.r, view.horizon.g, view.horizon.b);
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       break;

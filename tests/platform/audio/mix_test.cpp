@@ -109,7 +109,9 @@ TEST_F(Mix, SilentAfterStopAndAtListenerVolumeZero) {
 TEST_F(Mix, DistanceAttenuatesAndSidePans) {
   GameObject* ears = GameObject::Create("ears");
   ears->AddComponent<AudioListener>();
-  src->clip = audio_synth::Constant("dc", 1.0f, 2.0f, 1, rate);
+  // Half scale: under the output limiter's knee, so the gains read straight off the mix.
+  constexpr float kDc = 0.5f;
+  src->clip = audio_synth::Constant("dc", kDc, 2.0f, 1, rate);
   src->spatialBlend = 1;
   src->minDistance = 1;
   src->maxDistance = 100;
@@ -130,8 +132,8 @@ TEST_F(Mix, DistanceAttenuatesAndSidePans) {
     src->Play();
     Render();
     SCOPED_TRACE(c.at.x * 1000 + c.at.z);
-    EXPECT_NEAR(buf[2 * (half - 1)], c.left, 1e-4f);
-    EXPECT_NEAR(buf[2 * (half - 1) + 1], c.right, 1e-4f);
+    EXPECT_NEAR(buf[2 * (half - 1)], c.left * kDc, 1e-4f);
+    EXPECT_NEAR(buf[2 * (half - 1) + 1], c.right * kDc, 1e-4f);
   }
 
   // Linear rolloff falls to nothing at maxDistance; half 3D blends the two.
@@ -143,7 +145,7 @@ TEST_F(Mix, DistanceAttenuatesAndSidePans) {
   src->spatialBlend = 0.5f;
   src->Play();
   Render();
-  EXPECT_NEAR(buf[2 * (half - 1)], 0.5f, 1e-4f);
+  EXPECT_NEAR(buf[2 * (half - 1)], 0.5f * kDc, 1e-4f);
 
   // The listener turning round swaps the sides.
   src->spatialBlend = 1;
@@ -152,8 +154,35 @@ TEST_F(Mix, DistanceAttenuatesAndSidePans) {
   ears->transform()->SetEulerAngles({0, 180, 0});
   src->Play();
   Render();
-  EXPECT_NEAR(buf[2 * (half - 1)], 0.5f, 1e-4f);
+  EXPECT_NEAR(buf[2 * (half - 1)], 0.5f * kDc, 1e-4f);
   EXPECT_NEAR(buf[2 * (half - 1) + 1], 0.0f, 1e-4f);
+}
+
+TEST_F(Mix, LoudSumsBendUnderFullScaleAndQuietOnesPassUntouched) {
+  // Three sources of 0.6 sum to 1.8: the limiter keeps the output under 1 but above its
+  // knee, and keeps the order (louder in, louder out).
+  src->clip = audio_synth::Constant("a", 0.6f, 5.0f, 1, rate);
+  std::vector<AudioSource*> more;
+  for (int i = 0; i < 2; ++i) {
+    auto* s = GameObject::Create("more")->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->clip = src->clip;
+    more.push_back(s);
+  }
+  src->Play();
+  Render();
+  const float one = buf[2 * (half - 1)];
+  EXPECT_NEAR(one, 0.6f, 1e-4f);
+  more[0]->Play();
+  Render();
+  const float two = buf[2 * (half - 1)];
+  more[1]->Play();
+  Render();
+  const float three = buf[2 * (half - 1)];
+  EXPECT_GT(two, 0.85f);
+  EXPECT_GT(three, two);
+  EXPECT_LT(three, 1.0f);
+  EXPECT_NEAR(buf[2 * (half - 1) + 1], three, 1e-6f);
 }
 
 TEST_F(Mix, OneShotsAddUpAndClipsAreResampled) {

@@ -1,0 +1,377 @@
+// Real frames of the game's screens through OpenGL: the splash, the menu screens and a
+// level in each mode, reached the way a player reaches them (taps through the event
+// system), drawn in a window and checked where each HUD element and button should be.
+// Not golden images: a button's rectangle must be mostly its own colour, labels must show
+// text pixels, and a level must show sky above and the world below.
+//
+// The frames need a display. With none set the test starts its own virtual one (Xvfb,
+// Mesa's software renderer), and failing that SDL's offscreen driver; it is skipped, saying
+// so, only when neither can start. FORMSHIFT_SCREENSHOT_DIR keeps the PNGs (the README's
+// pictures come from here: scripts/screenshots).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/runner/startup.h"
+#include "app/script/interpreter.h"
+#include "app/script/script.h"
+#include "content/register_all.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/light.h"
+#include "platform/render/presentation.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+// ---- a display to draw on ---------------------------------------------------------------
+
+pid_t gXvfb = -1;
+
+// Starts Xvfb on a free display number (it writes the number it took to our pipe).
+bool StartXvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  gXvfb = pid;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+void StopXvfb() {
+  if (gXvfb <= 0) return;
+  kill(gXvfb, SIGTERM);
+  waitpid(gXvfb, nullptr, 0);
+  gXvfb = -1;
+}
+
+std::string gNoDisplay;  // why no window could open, for the skip message
+
+std::unique_ptr<engine::Window> OpenWindow(int w, int h) {
+  engine::WindowConfig cfg;
+  cfg.width = w;
+  cfg.height = h;
+  cfg.hidden = true;
+  cfg.vsync = false;
+  cfg.resizable = false;
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && !StartXvfb()) gNoDisplay = "no DISPLAY and Xvfb did not start";
+  if (auto win = engine::Window::Open(cfg)) return win;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (auto win = engine::Window::Open(cfg)) return win;
+  gNoDisplay += (gNoDisplay.empty() ? "" : "; ") + std::string("neither X nor SDL's offscreen EGL driver opened a GL window");
+  return nullptr;
+}
+
+// ---- the picture ------------------------------------------------------------------------
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  // y counts up from the bottom, as screen rectangles do.
+  Color At(int x, int yUp) const {
+    const std::size_t i = (static_cast<std::size_t>(h - 1 - yUp) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
+  }
+};
+
+float Distance(Color a, Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Pixels of `r` (inset a little, clipped to the picture) for which `test` holds, as a fraction.
+template <class F>
+float Fraction(const Shot& s, engine::Rect r, F&& test, int inset = 3, int step = 2) {
+  const int x0 = std::max(0, static_cast<int>(r.x) + inset), y0 = std::max(0, static_cast<int>(r.y) + inset);
+  const int x1 = std::min(s.w, static_cast<int>(r.x + r.width) - inset);
+  const int y1 = std::min(s.h, static_cast<int>(r.y + r.height) - inset);
+  if (x1 <= x0 || y1 <= y0) return 0;
+  int hit = 0, all = 0;
+  for (int y = y0; y < y1; y += step)
+    for (int x = x0; x < x1; x += step) {
+      ++all;
+      hit += test(s.At(x, y)) ? 1 : 0;
+    }
+  return static_cast<float>(hit) / static_cast<float>(all);
+}
+
+// On the sky's gradient: close to the line from the horizon colour to the zenith colour.
+bool IsSky(Color c) {
+  const Color a = engine::RenderSettings::skyHorizonColor, b = engine::RenderSettings::skyColor;
+  float best = 1;
+  for (int i = 0; i <= 16; ++i) {
+    const float t = static_cast<float>(i) / 16;
+    best = std::min(best, Distance(c, Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1)));
+  }
+  return best < 0.05f;
+}
+
+// ---- the run ----------------------------------------------------------------------------
+
+class Screens : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    const auto [w, h] = GetParam();
+    engine::LogConfig::SetStderr(false);
+    window = OpenWindow(w, h);
+    if (!window) GTEST_SKIP() << "no display could start for the screenshots: " << gNoDisplay;
+    content::RegisterAll();
+    engine::PrefsStore::SetActive(&prefs);
+    engine::Application::isHeadless = false;
+    e = std::make_unique<engine::Engine>();
+    engine::AttachPresentation(*e, /*soundDevice=*/false);
+    app::BuildStartupObjects();
+    const char* dir = std::getenv("FORMSHIFT_SCREENSHOT_DIR");
+    outDir = dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "formshift-screens";
+    std::filesystem::create_directories(outDir);
+  }
+  void TearDown() override {
+    e.reset();
+    engine::PrefsStore::SetActive(nullptr);
+    window.reset();
+    engine::LogConfig::SetStderr(true);
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+  }
+  static void TearDownTestSuite() { StopXvfb(); }
+
+  // Runs script lines against the game, as `formshift --script` would.
+  void Script(const std::string& text) {
+    app::script::Script script;
+    std::string why;
+    ASSERT_TRUE(app::script::ParseScript(text, "screens.fs", script, why)) << why;
+    std::ostringstream out, err;
+    app::script::Host host;
+    host.out = &out;
+    host.err = &err;
+    host.log = &log;
+    host.runFrames = [this](int n) {
+      for (int i = 0; i < n; ++i) e->Frame(1.0 / 60);
+      return app::script::FrameResult::Ran;
+    };
+    app::script::Interpreter interp(script, host);
+    ASSERT_EQ(interp.Run(), 0) << err.str();
+  }
+
+  // Draws a frame more, saves it as NAME-WxH.png and reads it back.
+  void Take(const std::string& name) {
+    e->Frame(1.0 / 60);
+    const auto [w, h] = GetParam();
+    path = outDir / (name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    ASSERT_TRUE(engine::render::SaveScreenshot(path.string()));
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &shot.w, &shot.h, &n, 4);
+    ASSERT_NE(px, nullptr) << path;
+    shot.rgba.assign(px, px + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 4);
+    stbi_image_free(px);
+    ASSERT_EQ(shot.w, engine::Screen::width);
+    ASSERT_EQ(shot.h, engine::Screen::height);
+  }
+
+  engine::Rect RectOf(GameObject* g) { return engine::RectTransform::Of(g)->GetWorldRect(); }
+
+  GameObject* Find(const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    EXPECT_NE(g, nullptr) << path;
+    return g;
+  }
+
+  // A shown button is drawn in its rectangle: most of it is its own colour, and its label
+  // puts text pixels inside it.
+  void ExpectButtonDrawn(GameObject* g) {
+    ASSERT_NE(g, nullptr);
+    SCOPED_TRACE(g->name + " in " + path.filename().string());
+    ASSERT_TRUE(g->activeInHierarchy());
+    auto* b = g->GetComponent<engine::Button>();
+    ASSERT_NE(b, nullptr);
+    const engine::Graphic* graphic = b->targetGraphic();
+    ASSERT_NE(graphic, nullptr);
+    const Color tint = b->currentTint();
+    const Color want = graphic->color * tint;
+    const engine::Rect r = RectOf(g);
+    EXPECT_GT(r.width, 8);
+    EXPECT_GT(r.height, 8);
+    EXPECT_GE(r.x, -1);
+    EXPECT_GE(r.y, -1);
+    EXPECT_LE(r.x + r.width, static_cast<float>(shot.w) + 1) << "off the right edge";
+    EXPECT_LE(r.y + r.height, static_cast<float>(shot.h) + 1) << "off the top edge";
+    // Its colour, with the tint of its state and any shown overlay that covers it (a
+    // highlight, a lock), laid over what is around it, fills most of its rectangle.
+    Color over = Surround(r);
+    for (auto* img : g->GetComponentsInChildren<engine::Graphic>(false)) {
+      if (dynamic_cast<engine::Text*>(img)) continue;
+      const engine::Rect ir = RectOf(img->gameObject());
+      if (ir.width < r.width * 0.9f || ir.height < r.height * 0.9f) continue;
+      const Color c = img == graphic ? want : img->color;
+      over = Color(over.r + (c.r - over.r) * c.a, over.g + (c.g - over.g) * c.a, over.b + (c.b - over.b) * c.a, 1);
+    }
+    const float own = Fraction(shot, r, [&](Color c) { return Distance(c, over) < 0.06f; });
+    EXPECT_GT(own, 0.35f) << "the button's colour covers too little of its rectangle";
+    if (auto* label = g->GetComponentInChildren<engine::Text>(); label && !label->text.empty() && b->interactable) {
+      const Color ink = label->color;
+      const float text = Fraction(shot, r, [&](Color c) { return Distance(c, ink) < 0.15f; }, 1, 1);
+      EXPECT_GT(text, 0.004f) << "no text pixels for \"" << label->text << "\"";
+    }
+  }
+
+  // The mean colour of a ring just outside `r`.
+  Color Surround(engine::Rect r) const {
+    double sr = 0, sg = 0, sb = 0;
+    int n = 0;
+    auto take = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= shot.w || y >= shot.h) return;
+      const Color c = shot.At(x, y);
+      sr += c.r;
+      sg += c.g;
+      sb += c.b;
+      ++n;
+    };
+    const int x0 = static_cast<int>(r.x) - 6, x1 = static_cast<int>(r.x + r.width) + 6;
+    const int y0 = static_cast<int>(r.y) - 6, y1 = static_cast<int>(r.y + r.height) + 6;
+    for (int x = x0; x <= x1; x += 2) {
+      take(x, y0);
+      take(x, y1);
+    }
+    for (int y = y0; y <= y1; y += 2) {
+      take(x0, y);
+      take(x1, y);
+    }
+    if (n == 0) return Color::black;
+    return {static_cast<float>(sr / n), static_cast<float>(sg / n), static_cast<float>(sb / n), 1};
+  }
+
+  // A label shows its text: pixels of its colour inside its rectangle.
+  void ExpectLabelDrawn(GameObject* g) {
+    ASSERT_NE(g, nullptr);
+    SCOPED_TRACE(g->name + " in " + path.filename().string());
+    auto* t = g->GetComponent<engine::Text>();
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->text.empty());
+    const float ink = Fraction(shot, RectOf(g), [&](Color c) { return Distance(c, t->color) < 0.12f; }, 0, 1);
+    EXPECT_GT(ink, 0.003f) << "no pixels of the text \"" << t->text << "\"";
+  }
+
+  // Every shown, interactable button directly under `panel`'s tree is drawn.
+  int ExpectButtonsDrawn(const std::string& panel) {
+    GameObject* root = Find(panel);
+    if (!root) return 0;
+    int n = 0;
+    for (auto* b : root->GetComponentsInChildren<engine::Button>(false)) {
+      ExpectButtonDrawn(b->gameObject());
+      ++n;
+    }
+    return n;
+  }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Engine> e;
+  engine::PrefsStore prefs;  // in memory
+  engine::LogCapture log;
+  std::filesystem::path outDir, path;
+  Shot shot;
+};
+
+TEST_P(Screens, SplashAndMenuScreens) {
+  // First start: the splash asks for consent.
+  Script("load Splash\nframes 20\n");
+  Take("splash");
+  ExpectButtonDrawn(Find("Canvas/ConsentPannel/Box/Accept"));
+
+  Script("tap Canvas/ConsentPannel/Box/Accept\nwait 6\nexpect scene MAINMENU\nframes 30\n");
+  // The first start greets with the daily rewards.
+  Take("daily-rewards");
+  ExpectButtonDrawn(Find("Canvas/DailyRewardPanel/Box/Close"));
+  Script("tap Canvas/DailyRewardPanel/Box/Close\nframes 30\n");
+  Take("menu");
+  ExpectButtonDrawn(Find("Canvas/MainMenu/Play"));
+  ExpectLabelDrawn(Find("Canvas/MainMenu/Title"));
+
+  Script("tap Canvas/MainMenu/Play\nframes 30\n");
+  Take("robot-selection");
+  EXPECT_GE(ExpectButtonsDrawn("Canvas/PlayerSelectionPanel"), 3);
+
+  Script("tap Canvas/PlayerSelectionPanel/Select\nframes 30\n");
+  Take("mode-selection");
+  EXPECT_GE(ExpectButtonsDrawn("Canvas/ModeSelection"), 3);
+
+  Script("tap Canvas/ModeSelection/ModeBtns/CAREER\nframes 30\n");
+  Take("level-list");
+  EXPECT_GE(ExpectButtonsDrawn("Canvas/LevelPanel"), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Screens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// One frame per mode of the level scene, at the HUD's reference size.
+class LevelScreens : public Screens {};
+
+TEST_P(LevelScreens, EachModeShowsItsHudOverTheWorld) {
+  const char* kModes[] = {"career", "rocket-launcher", "survival", "shooter", "armed-car"};
+  for (int mode = 0; mode < 5; ++mode) {
+    SCOPED_TRACE(kModes[mode]);
+    Script("set MainMenuManager.modeIndex " + std::to_string(mode) +
+           "\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\nwait 2.5\n");
+    Take(std::string("level-") + kModes[mode]);
+    // The 3D view: sky at the top of the picture, the city below it.
+    const engine::Rect top{0, shot.h * 0.5f, static_cast<float>(shot.w), shot.h * 0.5f};
+    const engine::Rect bottom{0, 0, static_cast<float>(shot.w), shot.h * 0.35f};
+    EXPECT_GT(Fraction(shot, top, IsSky), 0.03f) << "no sky in the upper half";
+    EXPECT_LT(Fraction(shot, bottom, IsSky), 0.5f) << "no ground or city below";
+    // The HUD on top of it.
+    ExpectButtonDrawn(Find("GeneralCanvas/Pause"));
+    ExpectLabelDrawn(Find("GeneralCanvas/LevelNumber"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
