@@ -242,9 +242,9 @@ Showroom BuildShowroom() {
   sweep->speed = 1;
 
   // The robot on its turntable, with the car and the space ship of the same robot beside it.
-  // A tap makes it bounce with a servo whine and a spark.
+  // A tap makes it bounce with the servos of a form change and a spark.
   OnObjectClick* robotClick = MakeExhibit("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0], 0,
-                                          engine::audio_synth::Sweep("RobotServo", 260, 520, 0.35f));
+                                          content::audio::Clip("transform"));
   robotClick->Particels = MakeGlow("Spark", robotClick->gameObject(), {0, 1.5f, 0}, 0.35f, Color(0.4f, 0.9f, 1, 1));
   Animate(robotClick);
   GameObject* robot = robotClick->gameObject();
