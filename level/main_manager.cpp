@@ -327,6 +327,8 @@ void MainManager::InitializeGame() {
       Show(car, true);
       ShowAll(tranformBtns, false);
       if (car) UpdateAIPlayer(car->transform());
+      // The car plays from the start: no transformation hands it the player's input.
+      RegisterVehicle(car, kits::car::kFunPreset);
       FollowWithCarCamera(car);
       Show(carCamera, true);
       Show(carWeaponSelection, true);

@@ -135,6 +135,8 @@ TEST_F(Startup, ArmedCarStartsInTheCarAboveASpawnPoint) {
   EXPECT_EQ(kits::traffic::TrafficSystem::reference(), r.car->transform());
   EXPECT_EQ(mm().carCamera->GetComponent<kits::car::CarCamera>()->target.Get(), r.car->transform());
   EXPECT_EQ(r.minimap->player.Get(), r.car->transform());
+  // No transformation registers it here, so the start must: otherwise the car takes no input.
+  EXPECT_EQ(kits::car::CarController::PlayerVehicle(), r.car->GetComponent<kits::car::CarController>());
 }
 
 TEST_F(Startup, AnEmptySpawnListIsReportedAndTheRobotStays) {
