@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/audio/sound_bank.h"
@@ -237,14 +238,34 @@ Kit* PlayerHealth(GameObject* g, bool HealthManager::*form) {
   return kit;
 }
 
-// A body that stays where it is put until its form is chosen.
-GameObject* Vehicle(const std::string& name, bool HealthManager::*form) {
+// A launcher body the car kit drives like the car: a body on four hidden wheels, its origin
+// at road level so the launcher's parts stand on the ground.
+GameObject* LauncherBody(const std::string& name, bool HealthManager::*form) {
   GameObject* g = Hidden(name);
+  kits::car::CarSettings s;
+  s.wheelBase = 2.2f;
+  s.trackWidth = 1.8f;
+  s.bodySize = Vector3(2, 1.4f, 3);
+  const float mountY = s.wheelRadius + s.suspensionTravel * 0.7f;
   auto* rb = g->AddComponent<engine::Rigidbody>();
-  rb->SetIsKinematic(true);
-  rb->SetUseGravity(false);
-  g->AddComponent<kits::car::CarController>();
-  g->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2, 2, 3));  // what triggers and colliders touch
+  rb->SetMass(s.mass);
+  rb->SetAngularDrag(0.5f);
+  auto* box = g->AddComponent<engine::BoxCollider>();
+  box->SetSize(s.bodySize);
+  box->SetCenter(Vector3(0, mountY - 0.1f + s.bodySize.y * 0.5f, 0));
+  box->SetFriction(0.3f);
+  auto* ctl = g->AddComponent<kits::car::CarController>();
+  ctl->Apply(s);
+  std::vector<kits::car::WheelSpec> wheels;
+  const float hx = s.trackWidth * 0.5f, hz = s.wheelBase * 0.5f;
+  for (const auto& [x, z, front] : {std::tuple{-hx, hz, true}, {hx, hz, true}, {-hx, -hz, false}, {hx, -hz, false}}) {
+    kits::car::WheelSpec w;
+    w.mount = Vector3(x, mountY, z);
+    w.front = front;
+    w.driven = !front;
+    wheels.push_back(w);
+  }
+  ctl->SetWheels(std::move(wheels));
   PlayerHealth<kits::shooter::ShooterCharacter>(g, form);
   return g;
 }
@@ -535,7 +556,7 @@ struct Builder {
 
     for (int r = 0; r < kRobots; ++r) {
       const std::string n = std::to_string(r);
-      GameObject* l = Vehicle("MissileLauncher" + n, &HealthManager::isMissileLauncher);
+      GameObject* l = LauncherBody("MissileLauncher" + n, &HealthManager::isMissileLauncher);
       l->AddComponent<PowersHandler>();
       l->AddComponent<RocketFireScript>();
       Part("Launcher", l, Vector3(0, 1, 0), Vector3(2, 1.5f, 3), Color{0.3f, 0.5f, 0.3f, 1});

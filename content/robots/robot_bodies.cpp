@@ -15,6 +15,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
 #include "player/camera_lock_handler.h"
@@ -282,7 +283,9 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
   laser->effect = LaserHitTemplate();
 
   if (sea) return out;
-  launcher->AddComponent<SettleOnGround>();
+  // A body the physics carries falls by itself; only one placed by hand needs settling.
+  auto* physics = launcher->GetComponent<engine::Rigidbody>();
+  if (!physics || physics->isKinematic()) launcher->AddComponent<SettleOnGround>();
   switch (robot) {
     case 1: {  // dino: roar and bite, fire breath, walking camera
       GameObject* head = launcher->transform()->Find("Body/Head")->gameObject();

@@ -9,6 +9,7 @@
 #include "content/register_all.h"
 #include "content/robots/robot_kit.h"
 #include "frontend/main_menu_manager.h"
+#include "kits/car/car_controller.h"
 #include "kits/drone/drone.h"
 #include "kits/launcher/launcher.h"
 #include "kits/touch/touch_controls.h"
@@ -272,6 +273,25 @@ TEST_F(LevelAbilities, PracticeTargetComesBackAfterItIsDestroyed) {
   auto* again = target->GetComponentInChildren<DamageManager>();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->HP, 3000);
+}
+
+// The rocket-launcher mode starts on a launcher body, which the car kit drives: on the
+// ground on all four wheels, moving on the throttle.
+TEST_F(LevelAbilities, RocketLauncherBodyDrivesOnTheThrottle) {
+  MainMenuManager::modeIndex = 1;
+  Load("GamePlayBackUp");
+  Run(4);  // the robot turns into the launcher, which drops onto the road
+  kits::car::CarController* body = kits::car::CarController::PlayerVehicle();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->gameObject()->activeInHierarchy());
+  EXPECT_EQ(body->groundedWheelCount(), 4);
+  const Vector3 start = body->transform()->position();
+  for (int i = 0; i < 180; ++i) {
+    body->SetInput(1, 0, 0, false);
+    e.Frame(kFrame);
+  }
+  EXPECT_GT(Vector3::Distance(body->transform()->position(), start), 5.0f);
+  EXPECT_EQ(body->groundedWheelCount(), 4);
 }
 
 }  // namespace
