@@ -79,6 +79,7 @@ FS_REGISTER(MainMenuManager) {
   t.Op("ShowRewardedForDaimonds", &MainMenuManager::ShowRewardedForDaimonds);
   t.Op("insufficientCashPanel", &MainMenuManager::insufficientCashPanel);
   t.Op("dailyRewardBtnClick", &MainMenuManager::dailyRewardBtnClick);
+  t.Op("Loading", &MainMenuManager::StartLoading);
 }
 
 FS_REGISTER(ContentHandler) {

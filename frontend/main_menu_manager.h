@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/mono_behaviour.h"
@@ -89,6 +90,8 @@ class MainMenuManager : public engine::MonoBehaviour {
   void insufficientCashPanel();
   void dailyRewardBtnClick(int Val);
   engine::Sequence Loading(std::string LevelName);
+  // What a scene binding or a script starts as `Loading`.
+  void StartLoading(std::string LevelName) { StartSequence(Loading(std::move(LevelName))); }
 
   // The progress value the level list is built from: the category's in survival, else the
   // mode's.

@@ -29,4 +29,17 @@ class SurvivalMenu : public engine::MonoBehaviour {
   void PickCategory(int index);
 };
 
+// The menu's free-video offer. The reward component lives for the whole run and is not
+// part of this scene, so the menu hands it its offer panel and its buttons go through it.
+class RewardOffer : public engine::MonoBehaviour {
+  FS_OBJECT(RewardOffer, engine::MonoBehaviour)
+  engine::Ref<engine::GameObject> WatchVideoPannel;
+
+  void Start() override;
+
+  void Open();   // shows the offer
+  void Watch();  // the alternating video: gems, then coins
+  void Close();
+};
+
 }  // namespace content

@@ -20,6 +20,7 @@
 #include "kits/dailyreward/daily_reward.h"
 #include "kits/uianim/ui_animation.h"
 #include "level/progress/progress.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/register.h"
@@ -64,6 +65,32 @@ void SurvivalMenu::PickCategory(int index) {
   if (open) m->onSelectMode(2);
 }
 
+FS_REGISTER(RewardOffer) {
+  t.Field("WatchVideoPannel", &RewardOffer::WatchVideoPannel);
+  t.Op("Open", &RewardOffer::Open);
+  t.Op("Watch", &RewardOffer::Watch);
+  t.Op("Close", &RewardOffer::Close);
+}
+
+void RewardOffer::Start() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->WatchVideoPannel = WatchVideoPannel;
+}
+
+void RewardOffer::Open() {
+  if (RewardManager* r = RewardManager::instance.Get()) {
+    // A menu loaded before the reward component came (or after another scene took the
+    // panel) hands its own panel over now.
+    if (!r->WatchVideoPannel) r->WatchVideoPannel = WatchVideoPannel;
+    r->WatchvideoYes();
+  }
+}
+void RewardOffer::Watch() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->playVideo();
+}
+void RewardOffer::Close() {
+  if (RewardManager* r = RewardManager::instance.Get()) r->WatchvideoNo();
+}
+
 namespace {
 
 using namespace build;
@@ -82,6 +109,9 @@ constexpr int kCategory2Price = 200;      // diamonds, category 3
 // Robot 4 is sold for diamonds, the others for coins; robot 0 is free.
 constexpr std::array<int, 6> kRobotPrices = {0, 2000, 5000, 10000, 150, 20000};
 constexpr const char* kMoreGamesLink = "https://example.org/formshift/more-games";
+// The store's details page of an app; rating appends this app's identifier. A web page, so
+// that a desktop's browser can open it.
+constexpr const char* kStoreDetailsLink = "https://example.org/formshift/store/details?id=";
 // What the daily rewards kit lists per day: the tiles show it, the double reward pays it.
 constexpr std::array<int, 7> kDailyAmounts = {1000, 50, 2000, 100, 2000, 50000, 50000};
 constexpr int kLevels = 80;
@@ -134,6 +164,31 @@ OnObjectClick* MakeExhibit(const std::string& name, GameObject* parent, Vector3 
   return click;
 }
 
+// What an exhibit's "animate" trigger plays: a squash and a stretch, whatever its size.
+std::shared_ptr<const engine::AnimatorController> ReactionController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "ShowroomReaction";
+    c->AddParameter("animate", engine::AnimatorParameterType::Trigger);
+    auto clip = std::make_shared<engine::AnimationClip>("Bounce", 0.5f, false);
+    clip->AddTrack("", engine::TrackProperty::LocalScale,
+                   {{0.0f, Vector3::one},
+                    {0.15f, Vector3(1.12f, 0.85f, 1.12f)},
+                    {0.32f, Vector3(0.92f, 1.18f, 0.92f)},
+                    {0.5f, Vector3::one}});
+    // At rest the exhibit keeps its own size, also when the bounce is left between keys.
+    auto rest = std::make_shared<engine::AnimationClip>("Rest", 1, true);
+    rest->AddTrack("", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.0f, Vector3::one}});
+    c->baseLayer().AddState("Idle", rest);
+    c->baseLayer().AddState("Bounce", clip).AddTransition("Idle").ExitTime(1);
+    c->baseLayer().AddAnyStateTransition("Bounce").If("animate");
+    return c;
+  }();
+  return controller;
+}
+
+void Animate(OnObjectClick* exhibit) { exhibit->gameObject()->AddComponent<engine::Animator>()->SetController(ReactionController()); }
+
 struct Showroom {
   GameObject* root = nullptr;
   engine::Renderer* robot = nullptr;
@@ -172,10 +227,12 @@ Showroom BuildShowroom() {
   OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.4f, 1.4f, 2}, {1.4f, 2.8f, 1}, Color(0.45f, 0.50f, 0.55f, 1), 0,
                                     content::audio::Clip("MechStomp"));
   mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.8f, 0}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
+  Animate(mech);
 
   OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, {1.6f, 0.4f, 1.6f}, Color(0.15f, 0.15f, 0.18f, 1), 3,
                                      content::audio::Clip("DroneBeep"));
   drone->Particels = MakeGlow("Flash", drone->gameObject(), {0, -0.4f, 0}, 0.4f, Color(0.3f, 0.8f, 1, 1));
+  Animate(drone);
   GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.05f, 0.2f}, Color(0.6f, 0.6f, 0.6f, 1));
   rotor->AddComponent<RotatorX>()->rotationVelocityZ = 720;
 
@@ -185,7 +242,12 @@ Showroom BuildShowroom() {
   sweep->speed = 1;
 
   // The robot on its turntable, with the car and the space ship of the same robot beside it.
-  GameObject* robot = MakeBox("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0]);
+  // A tap makes it bounce with the servos of a form change and a spark.
+  OnObjectClick* robotClick = MakeExhibit("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0], 0,
+                                          content::audio::Clip("transform"));
+  robotClick->Particels = MakeGlow("Spark", robotClick->gameObject(), {0, 1.5f, 0}, 0.35f, Color(0.4f, 0.9f, 1, 1));
+  Animate(robotClick);
+  GameObject* robot = robotClick->gameObject();
   robot->AddComponent<Rotate>();
   s.robot = robot->GetComponent<engine::MeshRenderer>();
   s.car = MakeBox("PreviewCar", s.root, {-1.9f, 0.35f, -1}, {1.2f, 0.7f, 2.2f}, kRobotColours[0])
@@ -514,6 +576,22 @@ void BuildDialog(GameObject* canvas, const DialogButtons& openers) {
   popUp->no = MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo);
   popUp->moreGamesLink = kMoreGamesLink;
   popUp->privacyPolicyLink = kPrivacyPolicyLink;
+  popUp->storeDetailsLink = kStoreDetailsLink;
+}
+
+// The free video of the reward component: gems first, then coins, turn about.
+void BuildFreeVideo(GameObject* canvas, MainMenuManager* menu) {
+  auto* offer = menu->gameObject()->AddComponent<RewardOffer>();
+  GameObject* box = nullptr;
+  GameObject* panel = MakeDialog("WatchVideoPannel", canvas, "FREE REWARD",
+                                 "WATCH A VIDEO FOR " + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS OR " +
+                                     std::to_string(RewardManager::kCoinsPerVideo) + " COINS?",
+                                 &box);
+  Bind(MakeButton("Watch", box, {0.3f, 0.16f}, {220, 64}, "WATCH", kYes), offer, "RewardOffer.Watch");
+  Bind(MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo), offer, "RewardOffer.Close");
+  offer->WatchVideoPannel = panel;
+  GameObject* screen = menu->MainMenu.Get();
+  Bind(MakeButton("FreeVideo", screen, {0.1f, 0.26f}, {200, 70}, "FREE", kGold), offer, "RewardOffer.Open");
 }
 
 void BuildLoading(GameObject* canvas, MainMenuManager* menu) {
@@ -530,7 +608,8 @@ void BuildLoading(GameObject* canvas, MainMenuManager* menu) {
   menu->LoadingDailog = screen;
 }
 
-// Pop-ups of the video rewards: they live as long as the reward component.
+// The reward component and its pop-ups, for a run that has no run-wide one yet; where one
+// lives already (the game's services), this copy removes itself and goes with the scene.
 void BuildRewards() {
   GameObject* root = MakeCanvas("RewardManager", 20);
   auto* rewards = root->AddComponent<RewardManager>();
@@ -543,8 +622,11 @@ void BuildRewards() {
   };
   rewards->successCoins = popUp("SuccessCoins", "+" + std::to_string(RewardManager::kCoinsPerVideo) + " COINS");
   rewards->successDiamonds = popUp("SuccessDiamonds", "+" + std::to_string(RewardManager::kDiamondsPerVideo) + " GEMS");
+  rewards->successDoubleReward = popUp("SuccessDoubleReward", "REWARD DOUBLED!");
+  rewards->successHealthReward = popUp("SuccessHealthReward", "HEALTH RESTORED!");
   rewards->videoUnavailable = popUp("VideoUnavailable", "NO VIDEO IS AVAILABLE RIGHT NOW");
   rewards->videoUnavailable->AddComponent<kits::uianim::UIAnimation>();
+
 }
 
 }  // namespace
@@ -571,6 +653,7 @@ void BuildMainMenu(engine::Scene&) {
   AddMenuDesktopControls(canvas, openers.exit);
 
   BuildRewards();
+  BuildFreeVideo(canvas, menu);
   GameObject::Create("ScreenResolution")->AddComponent<ScreenResolutionHandler>();
 }
 

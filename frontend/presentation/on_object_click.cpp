@@ -19,6 +19,9 @@ FS_REGISTER(OnObjectClick) {
   t.Op("StopAudioSource", &OnObjectClick::StopAudioSource);
   t.Op("inActiveCranePar", &OnObjectClick::inActiveCranePar);
   t.Op("lightBlink", &OnObjectClick::lightBlink);
+  t.Op("sound2", &OnObjectClick::Startsound2);
+  t.Op("blink", &OnObjectClick::Startblink);
+  t.Op("startEngine", &OnObjectClick::StartstartEngine);
 }
 
 void OnObjectClick::Update() {

@@ -34,6 +34,10 @@ class OnObjectClick : public engine::MonoBehaviour {
   engine::Sequence sound2(float delay);
   engine::Sequence blink(float delay);
   engine::Sequence startEngine(float delay);
+  // The sequences as scene bindings and scripts start them (registered by their names).
+  void Startsound2(float delay) { StartSequence(sound2(delay)); }
+  void Startblink(float delay) { StartSequence(blink(delay)); }
+  void StartstartEngine(float delay) { StartSequence(startEngine(delay)); }
 
  private:
   bool HitsMe(engine::Vector2 screenPosition) const;

@@ -7,6 +7,7 @@ FS_REGISTER(SingleCharacotrDisplay) {
   t.Field("text", &SingleCharacotrDisplay::text);
   t.Field("textComponent", &SingleCharacotrDisplay::textComponent);
   t.Field("timeLapse", &SingleCharacotrDisplay::timeLapse);
+  t.Op("BuildText", &SingleCharacotrDisplay::StartBuildText);
 }
 
 namespace {

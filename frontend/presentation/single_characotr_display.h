@@ -17,4 +17,5 @@ class SingleCharacotrDisplay : public engine::MonoBehaviour {
 
   void Start() override;
   engine::Sequence BuildText();
+  void StartBuildText() { StartSequence(BuildText()); }  // registered as BuildText
 };

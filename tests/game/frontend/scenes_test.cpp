@@ -7,6 +7,11 @@
 #include "frontend/splash_screen.h"
 #include "platform/time/time.h"
 #include "services/ads_manager_custom.h"
+#include "services/reward_manager.h"
+#include "frontend/presentation/on_object_click.h"
+#include "platform/animation/animator.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "tests/game/frontend/frontend_test_support.h"
 
 
@@ -192,6 +197,72 @@ TEST_F(Scenes, TheDialogAndTheVideoOffers) {
   EXPECT_EQ(Pref("CashEarned"), 500);
   Run(2.1);
   EXPECT_FALSE(Shown("RewardManager/VideoUnavailable"));
+}
+
+// Every address the scenes open is a setting that passes the opener's checks: the privacy
+// policy from the consent panel, and the store page, more games and privacy policy from
+// the menu's dialog.
+TEST_F(Scenes, EveryLinkReachesTheOpener) {
+  Load("Splash");
+  Press("Canvas/ConsentPannel/Box/PrivacyLink");
+  Load("MAINMENU");
+  for (const char* purpose : {"Rate", "More", "Privacy"}) {
+    Press(std::string("Canvas/MainMenu/") + purpose);
+    Press("Canvas/PopUp/Dialog/Box/Yes");
+    EXPECT_FALSE(Shown("Canvas/PopUp/Dialog"));
+  }
+  const std::vector<std::string> expected = {
+      content::kPrivacyPolicyLink, "https://example.org/formshift/store/details?id=" + engine::Application::identifier,
+      "https://example.org/formshift/more-games", content::kPrivacyPolicyLink};
+  EXPECT_EQ(engine::Application::openedURLs(), expected);
+}
+
+// The run-wide reward component comes from outside the menu scene: the menu hands it the
+// free-video offer, and its own copy removes itself.
+TEST_F(Scenes, TheFreeVideoGoesThroughTheRunWideRewards) {
+  GameObject* services = GameObject::Create("GameServices");
+  auto* live = services->AddComponent<RewardManager>();
+  live->videoUnavailable = Hidden("VideoUnavailable", services);
+  e.Frame(kFrame);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    Load("MAINMENU");
+    ASSERT_EQ(RewardManager::instance.Get(), live);
+    EXPECT_EQ(live->WatchVideoPannel.Get(), At("Canvas/WatchVideoPannel"));
+    Press("Canvas/MainMenu/FreeVideo");
+    EXPECT_TRUE(Shown("Canvas/WatchVideoPannel"));
+    Press("Canvas/WatchVideoPannel/Box/Watch");  // no video ready
+    EXPECT_FALSE(Shown("Canvas/WatchVideoPannel"));
+    EXPECT_TRUE(Shown("GameServices/VideoUnavailable"));
+    EXPECT_EQ(Pref("DiamondsEarned", 0), 0);
+    Run(2.1);
+    EXPECT_FALSE(Shown("GameServices/VideoUnavailable"));
+  }
+}
+
+// The showroom's robot reacts to a tap: it bounces (its "animate" trigger) and sparks for
+// 1.5 s; the machines beside it keep still.
+TEST_F(Scenes, TheShowroomRobotBouncesWhenTapped) {
+  Load("MAINMENU");
+  Press("Canvas/DailyRewardPanel/Box/Close");
+  Run(0.5);
+  GameObject* robot = At("CityScene/PreviewRobot");
+  const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(robot->transform()->position());
+  auto& in = e.System<engine::InputSystem>();
+  in.QueueTouch(0, engine::TouchPhase::Began, {p.x, p.y});
+  e.Frame(kFrame);
+  in.QueueTouch(0, engine::TouchPhase::Ended, {p.x, p.y});
+  e.Frame(kFrame);
+  e.Frame(kFrame);
+  auto* animator = robot->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Bounce"));
+  EXPECT_TRUE(Shown("CityScene/PreviewRobot/Spark"));
+  EXPECT_TRUE(At("CityScene/Mech")->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  Run(1.6);
+  EXPECT_FALSE(Shown("CityScene/PreviewRobot/Spark"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_FLOAT_EQ(robot->transform()->localScale().y, 1.0f);
 }
 
 }  // namespace

@@ -166,6 +166,20 @@ TEST_F(Dialog, YesOpensThePageClosesAndDropsItsHandlers) {
   EXPECT_EQ(engine::Application::openedURLs().size(), 3u);
 }
 
+// The links are settings: one that is no web or store address, or that would reach the
+// opener as an option, is refused by the opener; the dialog still closes.
+TEST_F(Dialog, AnUnsafeLinkOpensNothing) {
+  for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "--help", "https://example.org/a b"}) {
+    SCOPED_TRACE(bad);
+    popUp->moreGamesLink = bad;
+    Tap(popUp->moreButton);
+    Tap(popUp->yes);
+    EXPECT_FALSE(dialog->activeSelf());
+  }
+  EXPECT_TRUE(engine::Application::openedURLs().empty());
+  EXPECT_EQ(log.CountContaining("OpenURL refused"), 4u);
+}
+
 TEST_F(Dialog, OtherValuesDoNothing) {
   popUp->onMainButtonClicked("rate");
   popUp->onMainButtonClicked("");
