@@ -24,6 +24,7 @@
 #include "platform/core/transform.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scenes/scene.h"
+#include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "services/ads_manager_custom.h"
 
@@ -324,6 +325,7 @@ Outcome Demo::PlayLevel(int mode) {
   MainManager* m = nullptr;
   bool ended = false;
   bool idled = false;
+  int declined = 0;
   while (true) {
     m = MainManager::Instance.Get();
     if (!m || !InLevel()) {
@@ -335,6 +337,15 @@ Outcome Demo::PlayLevel(int mode) {
       break;
     }
     if (time_ - start >= host_.levelSeconds) break;
+    // The low-health offer stops play until it is answered: decline it, as a player who
+    // wants to see the level through would (an idle one included).
+    if (engine::Time::timeScale == 0.0f) {
+      if (GameObject* no = FindButton("SensitivityHandler.dontWatchVideo", std::nullopt, nullptr); no && no->activeInHierarchy()) {
+        if (!Tap(no, "the low-health NO THANKS button")) break;
+        ++declined;
+        continue;
+      }
+    }
     if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
       if (!idled) {
         hand_.ReleaseAll();
@@ -366,6 +377,7 @@ Outcome Demo::PlayLevel(int mode) {
   o.coins = engine::PlayerPrefs::GetInt("CashEarned", 0) - coins0;
   o.diamonds = engine::PlayerPrefs::GetInt("DiamondsEarned", 0) - gems0;
   if (o.kind != Outcome::Kind::Error) o.note = o.note.empty() ? pilot : o.note + "; " + pilot;
+  if (declined > 0) o.note += "; low-health refill declined " + std::to_string(declined) + "x";
   if (idled) o.note += "; the pilot played " + Seconds(kSurvivalPlaySeconds) + " s, then idled to end the run";
   return o;
 }

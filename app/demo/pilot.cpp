@@ -35,6 +35,7 @@ constexpr float kWalkerTooClose = 7;
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
 constexpr float kVehicleFireRange = 150;
+constexpr float kVehicleTooClose = 12;
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
 constexpr double kPowerEvery = 4;
@@ -263,6 +264,10 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     SteerWalker(form, want, move, pace);
 
   } else {
+    // Enemy cars burn what sits in front of them with their lasers, and nothing is gained by
+    // ramming: a vehicle that gets close breaks away at an angle, then turns back for another pass.
+    if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
+    if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     SteerVehicle(form, want, t);
   }
 }

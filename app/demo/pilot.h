@@ -74,6 +74,7 @@ class Pilot {
   engine::Vector3 lastPos_;
   double lastPosAt_ = 0;
   double reverseUntil_ = -1;
+  double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
   engine::Vector3 movedFrom_;
   double movedAt_ = 0;
   // Whether firing hurts: the target and its hit points when they last dropped.
