@@ -159,51 +159,51 @@ Status ParseTarget(std::string_view text, TargetSpec& out) {
   return Status::Ok();
 }
 
-Status ResolveTarget(const TargetSpec& spec, GameObject*& out) {
+Status ResolveTarget(const TargetSpec& targetSpec, GameObject*& out) {
   out = nullptr;
   engine::Engine* e = engine::Engine::Current();
   if (!e) return Status::Fail("no engine is running");
   GameObject* g = nullptr;
   std::string where;
-  if (!spec.rootName.empty()) {
+  if (!targetSpec.rootName.empty()) {
     std::string roots;
     e->ForEachRoot([&](GameObject* r) {
       roots += (roots.empty() ? "" : ", ") + r->name;
-      if (!g && r->name == spec.rootName) g = r;
+      if (!g && r->name == targetSpec.rootName) g = r;
     });
     if (!g)
-      return Status::Fail("no root object '" + spec.rootName + "' in scene " + e->activeScene().name() +
+      return Status::Fail("no root object '" + targetSpec.rootName + "' in scene " + e->activeScene().name() +
                           " (roots: " + (roots.empty() ? "none" : roots) + ")");
-    where = spec.rootName;
+    where = targetSpec.rootName;
   } else {
     engine::Object* holder = nullptr;
-    if (!spec.field || !spec.field->isStatic || spec.occurrence > 0) {
+    if (!targetSpec.field || !targetSpec.field->isStatic || targetSpec.occurrence > 0) {
       int seen = 0;
-      g = FindCarrier(*spec.type, spec.occurrence, seen);
+      g = FindCarrier(*targetSpec.type, targetSpec.occurrence, seen);
       if (!g) {
-        if (seen == 0) return Status::Fail("no object carries a " + spec.type->name);
-        return Status::Fail("only " + std::to_string(seen) + " object(s) carry a " + spec.type->name + ", not " +
-                            std::to_string(spec.occurrence + 1));
+        if (seen == 0) return Status::Fail("no object carries a " + targetSpec.type->name);
+        return Status::Fail("only " + std::to_string(seen) + " object(s) carry a " + targetSpec.type->name + ", not " +
+                            std::to_string(targetSpec.occurrence + 1));
       }
-      holder = g->GetComponentByType(*spec.type);
+      holder = g->GetComponentByType(*targetSpec.type);
     }
-    where = "@" + spec.type->name;
-    if (spec.field) {
-      Value v = spec.field->get(holder);
-      where += "." + spec.field->name;
-      if (spec.fieldIndex >= 0) {
-        if (v.kind != ValueKind::List || spec.fieldIndex >= static_cast<int>(v.list.size()))
+    where = "@" + targetSpec.type->name;
+    if (targetSpec.field) {
+      Value v = targetSpec.field->get(holder);
+      where += "." + targetSpec.field->name;
+      if (targetSpec.fieldIndex >= 0) {
+        if (v.kind != ValueKind::List || targetSpec.fieldIndex >= static_cast<int>(v.list.size()))
           return Status::Fail(where + " has " + std::to_string(v.list.size()) + " entries, not " +
-                              std::to_string(spec.fieldIndex + 1));
-        Value item = v.list[static_cast<std::size_t>(spec.fieldIndex)];
+                              std::to_string(targetSpec.fieldIndex + 1));
+        Value item = v.list[static_cast<std::size_t>(targetSpec.fieldIndex)];
         v = item;
-        where += "[" + std::to_string(spec.fieldIndex) + "]";
+        where += "[" + std::to_string(targetSpec.fieldIndex) + "]";
       }
       g = v.kind == ValueKind::Object ? ObjectOf(v.obj.Get()) : nullptr;
       if (!g) return Status::Fail(where + " is none");
     }
   }
-  for (const auto& st : spec.steps) {
+  for (const auto& st : targetSpec.steps) {
     GameObject* next = nullptr;
     if (st.name.empty()) {
       if (st.index < g->transform()->childCount()) next = g->transform()->GetChild(st.index)->gameObject();
@@ -224,10 +224,10 @@ Status ResolveTarget(const TargetSpec& spec, GameObject*& out) {
 }
 
 Status ResolveTarget(std::string_view text, GameObject*& out) {
-  TargetSpec spec;
-  Status s = ParseTarget(text, spec);
+  TargetSpec targetSpec;
+  Status s = ParseTarget(text, targetSpec);
   if (!s.ok()) return s;
-  return ResolveTarget(spec, out);
+  return ResolveTarget(targetSpec, out);
 }
 
 }  // namespace app::script

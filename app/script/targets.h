@@ -42,7 +42,7 @@ struct TargetSpec {
 };
 
 Status ParseTarget(std::string_view text, TargetSpec& out);
-Status ResolveTarget(const TargetSpec& spec, engine::GameObject*& out);
+Status ResolveTarget(const TargetSpec& targetSpec, engine::GameObject*& out);
 // Both steps at once.
 Status ResolveTarget(std::string_view text, engine::GameObject*& out);
 

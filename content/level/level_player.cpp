@@ -405,7 +405,7 @@ void BuildCar(MainManager& m, Controls& keys) {
   struct Group3 {
     const char* name;
     const char* label;
-    robots::GunSpec spec;
+    robots::GunSpec gunSpec;
     float x, y;
     WeaponSelection::ObjList* list;
   } groups[] = {{"Guns", "GUNS", gun, 0.45f, 1.0f, &selection->guns},
@@ -416,10 +416,10 @@ void BuildCar(MainManager& m, Controls& keys) {
     GameObject* mountObj = GameObject::Create(std::string("Car") + g.name, car->transform());
     std::vector<kits::launcher::WeaponController*> wcs;
     if (g.x == 0) {
-      wcs.push_back(robots::Gun(std::string(g.name) + "Barrel", mountObj, Vector3(0, g.y, 0.2f), g.spec));
+      wcs.push_back(robots::Gun(std::string(g.name) + "Barrel", mountObj, Vector3(0, g.y, 0.2f), g.gunSpec));
     } else {
-      wcs.push_back(robots::Gun(std::string(g.name) + "Right", mountObj, Vector3(g.x, g.y, 0.9f), g.spec));
-      wcs.push_back(robots::Gun(std::string(g.name) + "Left", mountObj, Vector3(-g.x, g.y, 0.9f), g.spec));
+      wcs.push_back(robots::Gun(std::string(g.name) + "Right", mountObj, Vector3(g.x, g.y, 0.9f), g.gunSpec));
+      wcs.push_back(robots::Gun(std::string(g.name) + "Left", mountObj, Vector3(-g.x, g.y, 0.9f), g.gunSpec));
     }
     GameObject* fire = HoldGuns(panel, std::string("Fire") + g.name, {0.78f, 0.3f}, "FIRE", wcs);
     keys.Key(engine::KeyCode::F, fire);

@@ -155,17 +155,17 @@ engine::MeshRenderer* SpherePart(const std::string& name, GameObject* parent, Ve
   return WithMesh(Child(name, parent, pos), engine::Mesh::Sphere(radius, 12, 8), c);
 }
 
-kits::launcher::WeaponController* Gun(const std::string& name, GameObject* parent, Vector3 pos, const GunSpec& spec,
+kits::launcher::WeaponController* Gun(const std::string& name, GameObject* parent, Vector3 pos, const GunSpec& gunSpec,
                                       Color c) {
   GameObject* g = Child(name, parent, pos);
   CylinderPart("Barrel", g, Vector3(0, 0, 0.3f), 0.08f, 0.6f, c);
   GameObject* muzzle = Child("Muzzle", g, Vector3(0, 0, 0.65f));
   auto* l = g->AddComponent<kits::launcher::Launcher>();
-  l->projectile = spec.projectile;
-  l->fireRate = spec.fireRate;
-  l->damage = spec.damage;
-  l->projectileSpeed = spec.speed;
-  l->spread = spec.spread;
+  l->projectile = gunSpec.projectile;
+  l->fireRate = gunSpec.fireRate;
+  l->damage = gunSpec.damage;
+  l->projectileSpeed = gunSpec.speed;
+  l->spread = gunSpec.spread;
   l->reserveAmmo = -1;
   l->magazineSize = 1000000;  // the level's guns never run dry; only their rate limits them
   l->ammo = l->magazineSize;

@@ -101,7 +101,7 @@ struct GunSpec {
 // A weapon controller on its own object under `parent`, aimed along the parent's forward,
 // with one launcher that never runs dry.
 kits::launcher::WeaponController* Gun(const std::string& name, engine::GameObject* parent, engine::Vector3 pos,
-                                      const GunSpec& spec, engine::Color c = {0.15f, 0.15f, 0.17f, 1});
+                                      const GunSpec& gunSpec, engine::Color c = {0.15f, 0.15f, 0.17f, 1});
 
 // The beam of the player's laser: a long thin bar ahead of `parent`, hidden until fired.
 engine::GameObject* LaserBeam(engine::GameObject* parent, float height);

@@ -266,11 +266,11 @@ void CarController::FixedUpdate() {
 void CarController::StepWheel(std::size_t i, float dt, float drive, float brake, bool handbrake, float massShare,
                               const HandlingPreset& h, int drivenCount) {
   Rigidbody* rb = body_.Get();
-  const WheelSpec& spec = wheels_[i];
+  const WheelSpec& wheelSpec = wheels_[i];
   WheelState& st = states_[i];
   Transform* tr = transform();
   const Vector3 up = tr->up();
-  const Vector3 mount = tr->TransformPoint(spec.mount);
+  const Vector3 mount = tr->TransformPoint(wheelSpec.mount);
   const float rayLength = suspensionTravel + wheelRadius;
 
   RaycastHit hits[4];
@@ -302,7 +302,7 @@ void CarController::StepWheel(std::size_t i, float dt, float drive, float brake,
 
   const Vector3 nrm = hit->normal;
   Vector3 fw = tr->forward();
-  if (spec.front) fw = Quaternion::AngleAxis(steerAngle_, up) * fw;
+  if (wheelSpec.front) fw = Quaternion::AngleAxis(steerAngle_, up) * fw;
   Vector3 f = (fw - nrm * Vector3::Dot(fw, nrm)).normalized();
   Vector3 side = Vector3::Cross(nrm, f);
   Vector3 v = rb->GetPointVelocity(hit->point);
@@ -312,10 +312,10 @@ void CarController::StepWheel(std::size_t i, float dt, float drive, float brake,
 
   const float grip = std::max(1e-3f, tyreGrip * h.gripScale * load);
   float latGrip = grip;
-  if (!spec.front && handbrake) latGrip *= h.handbrakeGrip;
+  if (!wheelSpec.front && handbrake) latGrip *= h.handbrakeGrip;
 
   float fDrive = 0;
-  if (spec.driven && drive != 0 && drivenCount > 0 && wheelRadius > 0) {
+  if (wheelSpec.driven && drive != 0 && drivenCount > 0 && wheelRadius > 0) {
     float share = speedValue > 0 ? std::fabs(vLong) * kKmh / speedValue : 0.0f;
     fDrive = drive * motorTorque * h.torqueScale * TorqueFactor(share) / static_cast<float>(drivenCount) / wheelRadius;
     if (h.tractionControl > 0 && std::fabs(fDrive) > grip)
@@ -323,7 +323,7 @@ void CarController::StepWheel(std::size_t i, float dt, float drive, float brake,
   }
   const float stop = massShare * std::fabs(vLong) / dt;  // what halts this wheel's share in one step
   float brakeForce = wheelRadius > 0 ? brake * brakeTorque / static_cast<float>(wheels_.size()) / wheelRadius : 0.0f;
-  if (!spec.front && handbrake && wheelRadius > 0) {
+  if (!wheelSpec.front && handbrake && wheelRadius > 0) {
     int rear = 0;
     for (const auto& w : wheels_) rear += !w.front;
     brakeForce += handbrakeTorque / static_cast<float>(std::max(1, rear)) / wheelRadius;
@@ -336,7 +336,7 @@ void CarController::StepWheel(std::size_t i, float dt, float drive, float brake,
   const float slip = std::sqrt(vLong * vLong + vLat * vLat);
   if (locked && slip > 0.3f) {
     // A locked wheel slides: the tyre drags against its motion with sliding friction.
-    const float slide = 0.9f * (spec.front || !handbrake ? grip : latGrip / h.handbrakeGrip);
+    const float slide = 0.9f * (wheelSpec.front || !handbrake ? grip : latGrip / h.handbrakeGrip);
     fLong = -vLong / slip * std::min(slide, stop);
     fLat = -vLat / slip * slide * (latGrip / grip);
   } else {

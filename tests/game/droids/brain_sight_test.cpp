@@ -15,12 +15,12 @@ class DroidBrainAndSight : public DroidTest {
   }
   // An eye on a droid at the origin looking along +Z, with an attack and a return behaviour.
   Droid Eye() {
-    DroidSpec spec;
-    spec.brainParts = [](GameObject* brain) {
+    DroidSpec droidSpec;
+    droidSpec.brainParts = [](GameObject* brain) {
       brain->AddComponent<WheelerAttackMoveController>()->SetEnabled(false);
       brain->AddComponent<ReturnMoveController>()->SetEnabled(false);
     };
-    Droid d = MakeDroid(spec);
+    Droid d = MakeDroid(droidSpec);
     d.ai->behaviourOnSpotted = d.Brain<WheelerAttackMoveController>();
     d.ai->behaviourOnLostTrack = d.Brain<ReturnMoveController>();
     return d;

@@ -138,28 +138,28 @@ struct DroidSpec {
   std::function<void(GameObject* brain)> brainParts = nullptr;
 };
 
-inline Droid MakeDroid(const DroidSpec& spec) {
+inline Droid MakeDroid(const DroidSpec& droidSpec) {
   Engine* e = Engine::Current();
   e->BeginConstruction();
   Droid d;
   d.root = GameObject::Create("Droid");
-  d.root->transform()->SetPosition(spec.position);
+  d.root->transform()->SetPosition(droidSpec.position);
   d.animator = d.root->AddComponent<Animator>();
   d.animator->SetController(MakeDroidAnimatorController(0.5f, 0.5f));
   d.root->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
   d.body = d.root->AddComponent<Rigidbody>();
-  d.body->SetIsKinematic(spec.kinematic);
-  d.body->SetUseGravity(spec.gravity);
+  d.body->SetIsKinematic(droidSpec.kinematic);
+  d.body->SetUseGravity(droidSpec.gravity);
   d.body->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
-  if (spec.rootParts) spec.rootParts(d.root);
+  if (droidSpec.rootParts) droidSpec.rootParts(d.root);
   d.brainObject = GameObject::Create("Brain", d.root->transform());
   d.brainObject->layer = LayerMask::kIgnoreRaycast;
   d.sight = d.brainObject->AddComponent<AISight>();
   d.ai = d.brainObject->AddComponent<AI>();
   d.spotting = d.brainObject->AddComponent<SphereCollider>();
   d.spotting->SetIsTrigger(true);
-  d.spotting->SetRadius(spec.spottingRadius);
-  if (spec.brainParts) spec.brainParts(d.brainObject);
+  d.spotting->SetRadius(droidSpec.spottingRadius);
+  if (droidSpec.brainParts) droidSpec.brainParts(d.brainObject);
   e->EndConstruction();
   return d;
 }

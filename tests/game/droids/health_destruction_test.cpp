@@ -64,10 +64,10 @@ class DroidHits : public DroidTest {
   // A droid with its own hit points and a health bar, attacking with a wheeled controller.
   Droid HealthyDroid(std::function<void(GameObject*)> extra = nullptr, bool kinematic = true,
                      Vector3 at = {0, 1, 0}) {
-    DroidSpec spec;
-    spec.kinematic = kinematic;
-    spec.position = at;  // placed, not moved: a moved kinematic body reads as fast
-    spec.rootParts = [this, extra](GameObject* r) {
+    DroidSpec droidSpec;
+    droidSpec.kinematic = kinematic;
+    droidSpec.position = at;  // placed, not moved: a moved kinematic body reads as fast
+    droidSpec.rootParts = [this, extra](GameObject* r) {
       auto* h = r->AddComponent<DroidHealth>();
       h->debris = debris;
       GameObject* bar = GameObject::Create("Bar", r->transform());
@@ -77,11 +77,11 @@ class DroidHits : public DroidTest {
       turret->transform()->SetLocalEulerAngles({0, 30, 0});
       if (extra) extra(r);
     };
-    spec.brainParts = [](GameObject* b) {
+    droidSpec.brainParts = [](GameObject* b) {
       b->AddComponent<WheelerAttackMoveController>()->SetEnabled(false);
       b->AddComponent<ReturnMoveController>()->SetEnabled(false);
     };
-    Droid d = MakeDroid(spec);
+    Droid d = MakeDroid(droidSpec);
     d.ai->behaviourOnSpotted = d.Brain<WheelerAttackMoveController>();
     d.ai->behaviourOnLostTrack = d.Brain<ReturnMoveController>();
     return d;

@@ -19,18 +19,18 @@ class DroidMovement : public DroidTest {
 
   // A wheeled droid at the origin, attacking with a plain weapon; awake and past its
   // notice hold unless asked otherwise.
-  Droid Wheeler(DroidSpec spec = {}, bool wake = true) {
-    auto extra = spec.rootParts;
-    spec.rootParts = [extra](GameObject* r) {
+  Droid Wheeler(DroidSpec droidSpec = {}, bool wake = true) {
+    auto extra = droidSpec.rootParts;
+    droidSpec.rootParts = [extra](GameObject* r) {
       r->AddComponent<WheelerMovementMotor>();
       r->AddComponent<WeaponAI>();
       if (extra) extra(r);
     };
-    spec.brainParts = [](GameObject* b) {
+    droidSpec.brainParts = [](GameObject* b) {
       b->AddComponent<WheelerAttackMoveController>();
       b->AddComponent<ReturnMoveController>()->SetEnabled(false);
     };
-    Droid d = MakeDroid(spec);
+    Droid d = MakeDroid(droidSpec);
     d.ai->behaviourOnSpotted = d.Brain<WheelerAttackMoveController>();
     d.ai->behaviourOnLostTrack = d.Brain<ReturnMoveController>();
     if (wake) {
@@ -196,13 +196,13 @@ TEST_F(DroidMovement, NothingMovesOrFiresWhileTheDroidIsNotReady) {
 // ---- hover attack -----------------------------------------------------------------------
 
 TEST_F(DroidMovement, HoverRequestDecaysTenfoldPerFrameNearItsAimPoint) {
-  DroidSpec spec;
-  spec.rootParts = [](GameObject* r) {
+  DroidSpec droidSpec;
+  droidSpec.rootParts = [](GameObject* r) {
     r->AddComponent<HoverMovementMotor>();
     r->AddComponent<WeaponAI>();
   };
-  spec.brainParts = [](GameObject* b) { b->AddComponent<HoverAttackMoveController>(); };
-  Droid d = MakeDroid(spec);
+  droidSpec.brainParts = [](GameObject* b) { b->AddComponent<HoverAttackMoveController>(); };
+  Droid d = MakeDroid(droidSpec);
   d.WakeNow();
   auto* motor = d.Root<HoverMovementMotor>();
   // Aim point 0.5 m short of the box centre: 0.2 m away.
