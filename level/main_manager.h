@@ -218,6 +218,7 @@ class MainManager : public engine::MonoBehaviour {
   // The kill effect list for a form; null when the form shows none.
   const ObjList* KillVfxList(playerstate form) const;
   void PointMinimapAt(engine::GameObject* target);
+  void ArriveAsRobot();
   void FollowWithCarCamera(engine::GameObject* target);
   void RegisterVehicle(engine::GameObject* vehicle, int preset);
   void PlayClip(const std::shared_ptr<engine::AudioClip>& clip);

@@ -163,16 +163,21 @@ void MainManager::ShowCarFromRobot() {
   if (Car) ChangeAiTarget(Car->transform(), true);
 }
 
-void MainManager::showRobotFromCar() {
-  DisableCanvases();
-  Show(carToRobot, false);
-  Show(Robot, true);
-  Show(tpsCamera, true);
+// The last steps of every change back to the robot, in their order.
+void MainManager::ArriveAsRobot() {
   PointMinimapAt(Robot.Get());
   EnableRobotCanvas();
   if (Robot) UpdateAIPlayer(Robot->transform());
   PlayClip(robotClip);
   if (Robot) ChangeAiTarget(Robot->transform(), true);
+}
+
+void MainManager::showRobotFromCar() {
+  DisableCanvases();
+  Show(carToRobot, false);
+  Show(Robot, true);
+  Show(tpsCamera, true);
+  ArriveAsRobot();
 }
 
 void MainManager::showRobotFromSpaceShip() {
@@ -180,11 +185,7 @@ void MainManager::showRobotFromSpaceShip() {
   Show(JetToRobot, false);
   Show(Robot, true);
   Show(tpsCamera, true);
-  PointMinimapAt(Robot.Get());
-  EnableRobotCanvas();
-  if (Robot) UpdateAIPlayer(Robot->transform());
-  PlayClip(robotClip);
-  if (Robot) ChangeAiTarget(Robot->transform(), true);
+  ArriveAsRobot();
 }
 
 void MainManager::ShowRobotFromMissleLauncher() {
@@ -192,11 +193,7 @@ void MainManager::ShowRobotFromMissleLauncher() {
   DisableCanvases();
   Show(ForRobot(MissileLauncherToRobot, "MissileLauncherToRobot"), false);
   Show(Robot, true);
-  PointMinimapAt(Robot.Get());
-  EnableRobotCanvas();
-  if (Robot) UpdateAIPlayer(Robot->transform());
-  PlayClip(robotClip);
-  if (Robot) ChangeAiTarget(Robot->transform(), true);
+  ArriveAsRobot();
 }
 
 void MainManager::ShowSpaceShipFromRobot() {
