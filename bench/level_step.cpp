@@ -49,6 +49,7 @@
 #include "enemies/droids/weapons.h"
 #include "kits/car/car_controller.h"
 #include "level/main_manager.h"
+#include "platform/ads/ad_core.h"
 #include "platform/animation/animator.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
@@ -70,13 +71,17 @@
 #include "platform/scenes/scene.h"
 #include "platform/time/time.h"
 #include "player/damage_manager.h"
+#include "services/tessel_main_thread.h"
 
 // ---- heap counting ------------------------------------------------------------------
 // Every allocation of the process is counted: operator new, and the allocators Bullet,
 // Detour and Recast route through their hooks (they call malloc directly otherwise).
 
 namespace {
+// Only the main thread's allocations are a frame's: the ad service answers on a worker
+// thread of its own, as a network would.
 std::atomic<long> g_allocs{0};
+thread_local bool t_mainThread = false;
 // FORMSHIFT_BENCH_TRACE_ALLOCS=N prints where the first N allocations of measured,
 // spawn-free frames come from (to find them; the figures are then meaningless). The stacks
 // of a frame are kept until the frame is known to have spawned nothing.
@@ -88,6 +93,7 @@ int g_traceCount = 0;
 void* g_traceStacks[kTraceKept][kTraceDepth];
 int g_traceDepths[kTraceKept];
 void* CountedMalloc(std::size_t n) {
+  if (!t_mainThread) return std::malloc(n ? n : 1);
   g_allocs.fetch_add(1, std::memory_order_relaxed);
   if (g_tracing && g_traceCount < kTraceKept) {
     g_tracing = false;  // backtrace may allocate once
@@ -97,9 +103,9 @@ void* CountedMalloc(std::size_t n) {
   }
   return std::malloc(n ? n : 1);
 }
-void PrintTraces() {
+void PrintTraces(int frame) {
   for (int i = 0; i < g_traceCount && g_traceLeft > 0; ++i, --g_traceLeft) {
-    std::fprintf(stderr, "-- allocation\n");
+    std::fprintf(stderr, "-- allocation in frame %d\n", frame);
     backtrace_symbols_fd(g_traceStacks[i], g_traceDepths[i], 2);
   }
 }
@@ -126,6 +132,9 @@ namespace {
 // Set by a part's frame when it fired a pooled shot: such a frame spawned, though no object
 // was made.
 bool g_spawnedThisFrame = false;
+// Set by a part's frame when the ad service did work in it (a load asked for, an answer
+// handed to the main thread): such frames are reported apart too.
+bool g_serviceThisFrame = false;
 
 // ---- the workload's fixed rules -----------------------------------------------------
 
@@ -268,6 +277,8 @@ struct Result {
   long measuredFrames = 0;     // after warm-up, spawn frames excluded
   long spawnFrames = 0;        // after warm-up: frames whose count of live objects changed
   long spawnAllocs = 0;
+  long serviceFrames = 0;  // after warm-up, not spawning: frames the ad service worked in
+  long serviceAllocs = 0;
   long peakRssKb = 0;
   std::string note;  // what the part adds to its line
 };
@@ -300,6 +311,7 @@ template <class F> [[gnu::noinline]] void TimeFrames(int frames, Result& r, F&& 
     const long a0 = g_allocs.load(std::memory_order_relaxed);
     const std::size_t live0 = engine::ObjectTable::LiveCount();
     g_spawnedThisFrame = false;
+    g_serviceThisFrame = false;
     const auto t0 = std::chrono::steady_clock::now();
     g_tracing = g_traceLeft > 0 && f >= kWarmupFrames;
     frame();
@@ -315,12 +327,15 @@ template <class F> [[gnu::noinline]] void TimeFrames(int frames, Result& r, F&& 
     if (g_spawnedThisFrame || engine::ObjectTable::LiveCount() != live0) {
       ++r.spawnFrames;
       r.spawnAllocs += allocs;
+    } else if (g_serviceThisFrame) {
+      ++r.serviceFrames;
+      r.serviceAllocs += allocs;
     } else {
       ++r.measuredFrames;
       r.allocsAfterWarmup += allocs;
       if (traced > 0) {
         g_traceCount = traced;
-        PrintTraces();
+        PrintTraces(f);
         g_traceCount = 0;
       }
     }
@@ -954,6 +969,14 @@ Result RunPlatform(int droids, int frames) {
 }
 
 // ---- game: the real level, headless ---------------------------------------------------
+
+// Pools hand out objects by showing them and take them back by hiding them: a frame that
+// shows or hides an object spawned (a shot, a muzzle flash, an explosion from a pool).
+class ShowWatch final : public EngineSystem {
+ public:
+  void OnActiveChanged(GameObject*) override { g_spawnedThisFrame = true; }
+};
+
 // The level scene built as the game builds it (start-up objects, then the scene), the
 // player in its car driving a loop, the level's own traffic, pedestrians and enemies, and
 // D wheeled droids from the game's templates, awake and attacking for the whole run.
@@ -977,6 +1000,7 @@ Result RunGame(int droids, int frames) {
     Engine e;
     Random::Global().InitState(12345);
     AttachPresentation(e, false);
+    e.System<ShowWatch>();
     app::BuildStartupObjects();
     if (!e.LoadSceneNow("GamePlayBackUp")) {
       res.note = "GamePlayBackUp did not load";
@@ -1020,12 +1044,20 @@ Result RunGame(int droids, int frames) {
       if (ai->animator) ai->animator->Play(bb::AI::kActiveState);
     }
     std::vector<float> lastFire(weapons.size());
+    // A shot leaves the pool a delay after the weapon fires (the muzzle flash comes first):
+    // the frame that launches it spawned too.
+    std::vector<char> firing(weapons.size());
     long shots = 0, attacking = 0;
     const Vector3 start = car->transform()->position();
     float farthest = 0;
     auto frame = [&] {
       KeepAlive(mm, car);
+      for (std::size_t i = 0; i < weapons.size(); ++i) firing[i] = weapons[i]->_isFiring;
+      const std::shared_ptr<AdCore> ads = AdCore::Current();
+      const std::uint64_t posted = ads ? ads->queue.posted() : 0;
+      const std::uint64_t jobs = TesselMainThread::JobsRun();
       e.Frame(kFrameDt);
+      if ((ads && ads->queue.posted() != posted) || TesselMainThread::JobsRun() != jobs) g_serviceThisFrame = true;
       // A droid that lost the player for 3 s goes home: spotted again at once, so the count
       // of attacking droids stays what the run says.
       for (bb::AI* ai : brains)
@@ -1034,6 +1066,8 @@ Result RunGame(int droids, int frames) {
         if (weapons[i]->_lastFireTime != lastFire[i]) {
           ++shots;
           lastFire[i] = weapons[i]->_lastFireTime;
+          g_spawnedThisFrame = true;
+        } else if (firing[i] && !weapons[i]->_isFiring) {
           g_spawnedThisFrame = true;
         }
       farthest = std::max(farthest, Vector3::Distance(start, car->transform()->position()));
@@ -1164,6 +1198,7 @@ std::string Disagreement(const Checks& raw, const Checks& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  t_mainThread = true;
   g_mainStart = std::chrono::steady_clock::now();
   g_preMainMs = PreMainMs();
   if (const char* t = std::getenv("FORMSHIFT_BENCH_TRACE_ALLOCS")) g_traceLeft = std::atoi(t);
@@ -1214,6 +1249,9 @@ int main(int argc, char** argv) {
       if (r.spawnFrames > 0)
         std::printf("%-9s %5d spawn frames %ld, %.1f allocations each\n", kParts[p].name, d, r.spawnFrames,
                     static_cast<double>(r.spawnAllocs) / static_cast<double>(r.spawnFrames));
+      if (r.serviceFrames > 0)
+        std::printf("%-9s %5d ad-service frames %ld, %.1f allocations each\n", kParts[p].name, d, r.serviceFrames,
+                    static_cast<double>(r.serviceAllocs) / static_cast<double>(r.serviceFrames));
       if (!r.note.empty()) std::printf("%-9s %5d %s\n", kParts[p].name, d, r.note.c_str());
       std::fflush(stdout);
     }

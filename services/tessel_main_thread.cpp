@@ -48,6 +48,12 @@ void TesselMainThread::AddJob(std::function<void()> newJob) {
   Queue().push_back(std::move(newJob));
 }
 
+namespace {
+std::uint64_t g_jobsRun = 0;
+}  // namespace
+
+std::uint64_t TesselMainThread::JobsRun() { return g_jobsRun; }
+
 std::size_t TesselMainThread::PendingJobs() {
   std::lock_guard lock(QueueMutex());
   return Queue().size();
@@ -61,6 +67,7 @@ bool TesselMainThread::RunNextJob() {
     job = std::move(Queue().front());
     Queue().pop_front();
   }
+  ++g_jobsRun;
   // Outside the lock: a job may queue further jobs.
   job();
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/mono_behaviour.h"
@@ -18,6 +19,8 @@ class TesselMainThread : public engine::MonoBehaviour {
   // Safe from any thread. The queue outlives scene loads and is emptied only by a new run.
   static void AddJob(std::function<void()> newJob);
   static std::size_t PendingJobs();
+  // Jobs run since the process started (main thread; for tools that watch the traffic).
+  static std::uint64_t JobsRun();
   // Runs the oldest job, if any (main thread). Returns whether one ran.
   static bool RunNextJob();
   // Drops every waiting job (a new run).

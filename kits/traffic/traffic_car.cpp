@@ -186,8 +186,9 @@ float TrafficCar::ScanAhead(const Vector3& pos, const Vector3& fwd, float halfLa
     if (std::fabs(Vector3::Dot(rel, right)) > lane) return;
     best = ahead;
   };
-  for (TrafficCar* c : All())
-    if (c != this && c->isActiveAndEnabled()) consider(c->transform()->position());
+  // Every car scans every step: walk the live list in place rather than copying it.
+  for (const Ref<TrafficCar>& r : g_cars)
+    if (TrafficCar* c = r.Get(); c && c != this && c->isActiveAndEnabled()) consider(c->transform()->position());
   if (Transform* r = g_reference.Get(); r && !r->IsChildOf(self) && !self->IsChildOf(r)) consider(r->position());
   return best;
 }

@@ -49,6 +49,11 @@ void DeliveryQueue::Stop() {
   // `dropped` dies here, outside the lock: a callback's captures may post or log.
 }
 
+std::uint64_t DeliveryQueue::posted() const {
+  std::lock_guard lock(mutex_);
+  return nextSeq_;
+}
+
 std::size_t DeliveryQueue::pending() const {
   std::lock_guard lock(mutex_);
   return tasks_.size() + (running_ ? 1 : 0);

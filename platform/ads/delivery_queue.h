@@ -43,6 +43,8 @@ class DeliveryQueue {
 
   bool OnWorkerThread() const { return std::this_thread::get_id() == worker_.get_id(); }
   std::size_t pending() const;
+  // Callbacks accepted since the queue was made (for tools that watch its traffic).
+  std::uint64_t posted() const;
   std::size_t capacity() const { return capacity_; }
 
  private:

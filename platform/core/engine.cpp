@@ -563,12 +563,21 @@ void Engine::RunDestruction() {
 
 // [scenes] -------------------------------------------------------------------------
 
-void Engine::ForEachRoot(const std::function<void(GameObject*)>& fn) const {
-  // Copies: the callback may create objects.
-  std::vector<GameObject*> a = active_->roots_;
-  for (GameObject* g : a) fn(g);
-  std::vector<GameObject*> p = persistent_->roots_;
-  for (GameObject* g : p) fn(g);
+void Engine::ForEachRoot(FunctionRef<void(GameObject*)> fn) const {
+  // Copies: the callback may create objects (or search again, one level deeper).
+  if (rootDepth_ == rootCopies_.size()) rootCopies_.push_back(std::make_unique<std::vector<GameObject*>>());
+  std::vector<GameObject*>& copy = *rootCopies_[rootDepth_];
+  struct Level {
+    std::size_t& depth;
+    ~Level() { --depth; }
+  } level{++rootDepth_};
+  // Room to spare: the count of roots wanders as pooled objects come and go.
+  const std::size_t most = std::max(active_->roots_.size(), persistent_->roots_.size());
+  if (copy.capacity() < most) copy.reserve(most + most / 2 + 16);
+  copy.assign(active_->roots_.begin(), active_->roots_.end());
+  for (GameObject* g : copy) fn(g);
+  copy.assign(persistent_->roots_.begin(), persistent_->roots_.end());
+  for (GameObject* g : copy) fn(g);
 }
 
 void Engine::OnRootAdded(GameObject* go) { (void)go; }

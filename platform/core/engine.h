@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/function_ref.h"
 #include "platform/core/game_object.h"
 #include "platform/scenes/scene.h"
 
@@ -69,7 +70,7 @@ class Engine {
 
   // Every loaded object tree in hierarchy order: the active scene, then the objects that
   // survive scene loads.
-  void ForEachRoot(const std::function<void(GameObject*)>& fn) const;
+  void ForEachRoot(FunctionRef<void(GameObject*)> fn) const;
 
   SequenceScheduler& sequences() { return *sequences_; }
 
@@ -196,6 +197,10 @@ class Engine {
   struct DelayedDestroy { Ref<Object> obj; std::int64_t endNs; };
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<GameObject*> scratchTree_;
+  // ForEachRoot walks a copy of the roots (the callback may create objects); one copy per
+  // nesting level, kept so that searches made every frame cost no heap work.
+  mutable std::vector<std::unique_ptr<std::vector<GameObject*>>> rootCopies_;
+  mutable std::size_t rootDepth_ = 0;
   std::unique_ptr<PendingLoad> pendingLoad_;
   std::vector<std::function<void()>> frameEndHooks_;
   std::int64_t fixedAccumNs_ = 0;

@@ -175,22 +175,23 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return found;
 }
 
+namespace {
+// Depth first, children in order, skipping inactive subtrees; no heap work (it runs in frames).
+GameObject* FindTagUnder(GameObject* g, std::string_view tag) {
+  if (!g->activeInHierarchy()) return nullptr;
+  if (g->tag == tag) return g;
+  for (Transform* t : g->transform()->children())
+    if (GameObject* f = FindTagUnder(t->gameObject(), tag)) return f;
+  return nullptr;
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
   GameObject* found = nullptr;
-  std::vector<GameObject*> stack;
   e->ForEachRoot([&](GameObject* root) {
-    if (found) return;
-    stack.assign(1, root);
-    while (!stack.empty() && !found) {
-      GameObject* g = stack.back();
-      stack.pop_back();
-      if (!g->activeInHierarchy()) continue;
-      if (g->tag == tag) { found = g; break; }
-      const auto& kids = g->transform()->children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
-    }
+    if (!found) found = FindTagUnder(root, tag);
   });
   return found;
 }

@@ -44,8 +44,10 @@ void MonoBehaviour::InvokeRepeating(std::string name, float delay, float period,
   Engine* e = Engine::Current();
   if (!e) return;
   if (!fn) {
-    // By name: the registered operation of this component, resolved now.
-    std::vector<const OperationInfo*> ops;
+    // By name: the registered operation of this component, resolved now (into a list kept
+    // from call to call: games start invokes in play).
+    thread_local std::vector<const OperationInfo*> ops;
+    ops.clear();
     GetType().FindOperations(name, ops);
     const OperationInfo* op = nullptr;
     for (auto* o : ops)

@@ -106,20 +106,38 @@ std::vector<const TypeInfo*>& Types() {
 void TypeRegistry::Add(const TypeInfo* t) { Types().push_back(t); }
 const std::vector<const TypeInfo*>& TypeRegistry::All() { return Types(); }
 
+namespace {
+// Whether `n` is the full name "ns.name" (or just "name" with no namespace), compared in
+// place: lookups run in frames and must not build strings.
+bool IsFullName(std::string_view n, const TypeInfo& t) {
+  if (t.ns.empty()) return n == t.name;
+  return n.size() == t.ns.size() + 1 + t.name.size() && n.starts_with(t.ns) && n[t.ns.size()] == '.' &&
+         n.ends_with(t.name);
+}
+}  // namespace
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
-  // "Varnel.Brawlbots.AI", "Varnel::Brawlbots::AI" or just "AI".
-  std::string n;
-  n.reserve(name.size());
+  // "Varnel.Brawlbots.AI", "Varnel::Brawlbots::AI" or just "AI"; short names are spelt
+  // with dots in a buffer on the stack.
+  char buffer[256];
+  std::string heap;
+  char* out = buffer;
+  if (name.size() > sizeof buffer) {
+    heap.resize(name.size());
+    out = heap.data();
+  }
+  std::size_t len = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-      n += '.';
+      out[len++] = '.';
       ++i;
     } else {
-      n += name[i];
+      out[len++] = name[i];
     }
   }
+  const std::string_view n(out, len);
   for (const TypeInfo* t : Types())
-    if (t->FullName() == n) return t;
+    if (IsFullName(n, *t)) return t;
   for (const TypeInfo* t : Types())
     if (t->name == n) return t;
   return nullptr;

@@ -46,7 +46,7 @@ float NavCellHeight(const NavMeshBuildSettings& s);
 // Collects the colliders of the running engine's scenes (see nav_mesh.h for which).
 void GatherNavInput(const NavMeshBuildSettings& s, NavBuildInput& out, std::vector<NavInputRecord>& record);
 // The colliders a build would read, without reading their geometry.
-void CollectNavColliders(std::vector<Collider*>& out);
+void CollectNavColliders(std::vector<Collider*>& out, std::vector<Collider*>* scratch = nullptr);
 // Whether a build reads this collider: enabled and shown, solid, with no rigid body.
 bool IsNavCollider(const Collider* c);
 

@@ -90,9 +90,11 @@ bool IsNavCollider(const Collider* c) {
   return c->isActiveAndEnabled() && !c->isTrigger() && c->attachedRigidbody() == nullptr;
 }
 
-void CollectNavColliders(std::vector<Collider*>& out) {
+void CollectNavColliders(std::vector<Collider*>& out, std::vector<Collider*>* scratch) {
   out.clear();
-  std::vector<Collider*> all;
+  std::vector<Collider*> own;
+  std::vector<Collider*>& all = scratch ? *scratch : own;
+  all.clear();
   FindObjectsOfType(all);
   for (Collider* c : all)
     if (IsNavCollider(c)) out.push_back(c);

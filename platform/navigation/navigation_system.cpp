@@ -47,9 +47,11 @@ Vector3 TargetExtents(const NavMeshAgent* a) {
 
 std::string AgentName(const NavMeshAgent* a) { return "NavMeshAgent on '" + a->gameObject()->Path() + "'"; }
 
-int PhysicsColliderCount() {
+// Moves when a solid collider without a body comes or goes: only then can the set the
+// mesh is built from have changed, and only then is the scene searched.
+std::int64_t StaticSolidVersion() {
   PhysicsWorld* w = PhysicsWorld::Find();
-  return w ? w->colliderCount() : 0;
+  return w ? static_cast<std::int64_t>(w->staticSolidVersion()) : -1;
 }
 
 }  // namespace
@@ -148,7 +150,7 @@ bool NavigationSystem::Build(const NavMeshBuildSettings& s) {
   GatherNavInput(settings_, scratch_, inputs_);
   inputSet_.clear();
   for (const auto& r : inputs_) inputSet_.insert(r.collider.Get());
-  lastColliderCount_ = PhysicsColliderCount();
+  lastStaticVersion_ = StaticSolidVersion();
   dirty_ = false;
   checkedFrame_ = Time::frameCount;
   ++builds_;
@@ -176,11 +178,10 @@ bool NavigationSystem::ChangedSinceBuild() {
     const Collider* c = r.collider.Get();
     if (!c || !IsNavCollider(c) || c->transform()->version() != r.version) return true;
   }
-  // A new collider shows in the physics count; only then is the scene searched.
-  const int count = PhysicsColliderCount();
-  if (count == lastColliderCount_) return false;
-  lastColliderCount_ = count;
-  CollectNavColliders(collidersScratch_);
+  const std::int64_t version = StaticSolidVersion();
+  if (version == lastStaticVersion_) return false;
+  lastStaticVersion_ = version;
+  CollectNavColliders(collidersScratch_, &searchScratch_);
   if (collidersScratch_.size() != inputs_.size()) return true;
   for (const Collider* c : collidersScratch_)
     if (!inputSet_.count(c)) return true;

@@ -80,11 +80,12 @@ class NavigationSystem : public EngineSystem {
   std::uint64_t builds_ = 0;
   std::uint64_t updates_ = 0;
   int checkedFrame_ = -1;
-  int lastColliderCount_ = -1;
+  std::int64_t lastStaticVersion_ = -2;
   std::vector<NavInputRecord> inputs_;
   std::unordered_set<const Collider*> inputSet_;
   NavBuildInput scratch_;
   std::vector<Collider*> collidersScratch_;
+  std::vector<Collider*> searchScratch_;
   float areaCost_[NavMesh::kAreaCount];
   std::vector<int> filterMasks_;  // crowd filter slot -> area mask
   std::vector<Ref<NavMeshAgent>> agents_;

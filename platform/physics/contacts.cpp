@@ -311,7 +311,14 @@ Event World::ExitEvent(const Pair& p) const {
 // [delivery] -----------------------------------------------------------------------
 
 World::Scratch& World::PushScratch() {
-  if (depth_ == scratch_.size()) scratch_.push_back(std::make_unique<Scratch>());
+  if (depth_ == scratch_.size()) {
+    // Room for the usual burst up front: a pair with many points would grow them mid-game.
+    auto fresh = std::make_unique<Scratch>();
+    fresh->events.reserve(64);
+    fresh->receivers.reserve(16);
+    fresh->collision.contacts.reserve(16);
+    scratch_.push_back(std::move(fresh));
+  }
   Scratch& s = *scratch_[depth_++];
   s.events.clear();
   return s;

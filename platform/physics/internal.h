@@ -220,6 +220,17 @@ struct QueryHit {
 
 class World;
 
+// Bullet's solver grows its work arrays when an island batch is larger than any before,
+// which happens in the middle of play. Reserve sizes them from the count of bodies, which
+// changes only when objects come or go, so the steps in between never allocate.
+class ReservingSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  void Reserve(int bodies);
+
+ private:
+  int reservedBodies_ = -1;
+};
+
 // Decides broadphase pairs from the proxy groups and the layer matrix.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -274,6 +285,8 @@ class World {
 
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
   int colliderCount() const { return colliderCount_; }
+  // Changes whenever a solid collider without a body joins or leaves the world.
+  std::uint32_t staticSolidVersion() const { return staticSolidVersion_; }
   int pairCount() const { return static_cast<int>(pairs_.size()); }
   std::int64_t steps() const { return steps_; }
   btDiscreteDynamicsWorld& bullet() { return world_; }
@@ -335,7 +348,7 @@ class World {
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
+  ReservingSolver solver_;
   btDiscreteDynamicsWorld world_;
   PairFilter filter_;
   btEmptyShape emptyShape_;
@@ -349,6 +362,7 @@ class World {
   int nextId_ = 1;
   int nextBodyId_ = 1;
   int colliderCount_ = 0;
+  std::uint32_t staticSolidVersion_ = 0;
 
   std::vector<Pair> pairs_;
   PairIndex index_;

@@ -101,6 +101,11 @@ class Physics {
   // against the exact shapes.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into `results` (cleared first), which keeps its capacity from call to call so
+  // that a query made every frame allocates nothing once warm; returns how many.
+  static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                           int layerMask = AllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Stores up to maxResults of them; returns how many were stored.
   static int OverlapSphereNonAlloc(const Vector3& center, float radius, Collider** results, int maxResults,
                                    int layerMask = AllLayers,

@@ -33,6 +33,7 @@ void PhysicsWorld::FixedStep(float dt) { world_->Step(dt); }
 void PhysicsWorld::SyncTransforms() { world_->Sync(); }
 int PhysicsWorld::bodyCount() const { return world_->bodyCount(); }
 int PhysicsWorld::colliderCount() const { return world_->colliderCount(); }
+std::uint32_t PhysicsWorld::staticSolidVersion() const { return world_->staticSolidVersion(); }
 int PhysicsWorld::touchingPairCount() const { return world_->pairCount(); }
 std::int64_t PhysicsWorld::stepCount() const { return world_->steps(); }
 
@@ -111,6 +112,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // [world] --------------------------------------------------------------------------
 
+void ReservingSolver::Reserve(int bodies) {
+  if (bodies <= reservedBodies_) return;
+  // With room to grow, and a budget of contact points per body that a busy pile reaches
+  // (a body on the ground and against two others holds about six).
+  const int n = bodies + bodies / 2 + 64;
+  const int contacts = 8 * n;
+  m_tmpSolverBodyPool.reserve(n + 1);
+  m_kinematicBodyUniqueIdToSolverBodyTable.reserve(n + 1);
+  m_tmpSolverContactConstraintPool.reserve(contacts);
+  m_orderTmpConstraintPool.reserve(contacts);
+  m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+  m_orderFrictionConstraintPool.reserve(2 * contacts);
+  reservedBodies_ = n;
+}
+
 World::World()
     : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
@@ -124,6 +140,7 @@ World::World()
   pairs_.reserve(256);
   raw_.reserve(1024);
   pool_.reserve(1024);
+  queryHits_.reserve(256);
 }
 
 World::~World() {
@@ -246,6 +263,7 @@ void World::Attach(ColliderRec* c, BodyRec* b) {
   BuildLeaf(c);
   if (b) c->local = TransformPose(b->tf).inverse() * ColliderPose(c);
   if (!b) {
+    if (!c->trigger) ++staticSolidVersion_;
     c->slot = static_cast<int>(statics_.size());
     statics_.push_back(c);
     CreateOwnObject(c);
@@ -277,6 +295,7 @@ void World::Detach(ColliderRec* c) {
       QueueRebuild(b);
     }
   } else {
+    if (!c->trigger) ++staticSolidVersion_;
     unlist(statics_);
   }
   c->body = nullptr;
@@ -820,6 +839,7 @@ void World::Step(float dt) {
   }
   Sync();
   ++steps_;
+  solver_.Reserve(world_.getNumCollisionObjects());
   world_.stepSimulation(dt, 0, dt);
   WriteBack();
   CollectContacts();

@@ -6,6 +6,7 @@
 // transforms and contact callbacks are delivered, outside Bullet's iteration.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/engine.h"
@@ -29,6 +30,9 @@ class PhysicsWorld final : public EngineSystem {
   // For tests and tools.
   int bodyCount() const;
   int colliderCount() const;
+  // Changes whenever a solid collider without a body joins or leaves the world (what a
+  // navigation mesh is built from), so a change can be noticed without a scene search.
+  std::uint32_t staticSolidVersion() const;
   int touchingPairCount() const;
   std::int64_t stepCount() const;
 

@@ -681,6 +681,15 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   return out;
 }
 
+int Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                          QueryTriggerInteraction triggers) {
+  results.clear();
+  if (!CheckRadius("OverlapSphere", center, radius)) return 0;
+  if (auto* w = QueryWorld())
+    w->OverlapSphere(ToBt(center), radius, layerMask, HitTriggers(triggers), nullptr, 0, &results, false);
+  return static_cast<int>(results.size());
+}
+
 int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, Collider** results, int maxResults,
                                    int layerMask, QueryTriggerInteraction triggers) {
   if (maxResults < 0 || (maxResults > 0 && !results)) {

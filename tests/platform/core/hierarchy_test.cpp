@@ -67,6 +67,40 @@ TEST_F(Hierarchy, LookupsRespectInactiveFlags) {
   EXPECT_EQ(leaf->Path(), "root/hidden/leaf");
 }
 
+TEST_F(Hierarchy, FindWithTagTakesTheFirstInHierarchyOrder) {
+  auto* a = GameObject::Create("a");
+  auto* a1 = GameObject::Create("a1", a->transform());
+  auto* a11 = GameObject::Create("a11", a1->transform());
+  auto* a2 = GameObject::Create("a2", a->transform());
+  auto* b = GameObject::Create("b");
+  for (GameObject* g : {a11, a2, b}) g->tag = "Enemy";
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), a11);  // depth first, children in order
+  a1->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), a2);
+  a->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), b);
+  EXPECT_EQ(GameObject::FindWithTag("Nobody"), nullptr);
+}
+
+TEST_F(Hierarchy, RootWalksNestAndSeeTheRootsOfTheirStart) {
+  GameObject::Create("a")->tag = "First";
+  GameObject::Create("b");
+  std::vector<std::string> seen;
+  int made = 0;
+  e.ForEachRoot([&](GameObject* g) {
+    seen.push_back(g->name);
+    // A search from inside a walk, and an object made during it.
+    EXPECT_NE(GameObject::FindWithTag("First"), nullptr);
+    e.ForEachRoot([&](GameObject*) { ++made; });
+    GameObject::Create("late");
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(made, 2 + 3);  // the inner walks saw the objects made before them
+  int roots = 0;
+  e.ForEachRoot([&](GameObject*) { ++roots; });
+  EXPECT_EQ(roots, 4);
+}
+
 TEST_F(Hierarchy, ParentingKeepsOrDropsTheWorldPose) {
   auto* p = GameObject::Create("p");
   p->transform()->SetPosition({10, 0, 0});

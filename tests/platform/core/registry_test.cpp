@@ -98,6 +98,13 @@ TEST_F(Registry, FindsTypesByShortAndFullName) {
   EXPECT_EQ(TypeRegistry::Find("Game::Test::Derived"), &Derived::StaticType());
   EXPECT_TRUE(Derived::StaticType().IsA(MonoBehaviour::StaticType()));
   EXPECT_EQ(TypeRegistry::Find("Nope"), nullptr);
+  // Near misses of the full name find nothing.
+  for (const std::string& bad : std::vector<std::string>{"Test.Derived", "Game.Test.Derive", "Game.Test.Derivedx", "Game.TestXDerived",
+                                "GameXTest.Derived", "Game..Test.Derived", "Game::Test:Derived", ".Derived",
+                                std::string(300, 'D')})
+    EXPECT_EQ(TypeRegistry::Find(bad), nullptr) << bad;
+  // A name longer than any buffer is still read whole.
+  EXPECT_EQ(TypeRegistry::Find(std::string(300, ':') + "Derived"), nullptr);
 }
 
 TEST_F(Registry, InheritedMembersUnderTheDerivedName) {

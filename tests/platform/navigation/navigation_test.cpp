@@ -11,6 +11,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -139,6 +140,42 @@ TEST_F(Navigation, PathsGoRoundObstaclesAndFollowGeometryChanges) {
   Frames(1);
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 1));
   EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 100}, hit, 1));
+}
+
+TEST_F(Navigation, ANewStaticColliderIsSeenWhenAnotherGoesInTheSameFrame) {
+  Floor();
+  auto* sensor = GameObject::Create("Sensor");
+  sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f));
+  // As many colliders as before, but an obstacle among them that the mesh lacks.
+  Wall();
+  DestroyImmediate(sensor);
+  Frames(1);
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.1f));
+}
+
+TEST_F(Navigation, TriggersAndBodiesComingAndGoingLeaveTheMeshAlone) {
+  Floor();
+  NavMeshHit hit;
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1));
+  const std::uint64_t builds = e.System<NavigationSystem>().buildCount();
+  // What a pool of shots and sensors does in play: none of it is walkable geometry.
+  for (int i = 0; i < 3; ++i) {
+    auto* shot = GameObject::Create("Shot");
+    shot->transform()->SetPosition({float(i), 1, 0});
+    shot->AddComponent<SphereCollider>();
+    shot->AddComponent<Rigidbody>();
+    auto* sensor = GameObject::Create("Sensor");
+    sensor->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    Frames(1);
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1));
+    shot->SetActive(false);
+    Destroy(sensor);
+    Frames(1);
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1));
+  }
+  EXPECT_EQ(e.System<NavigationSystem>().buildCount(), builds);
 }
 
 TEST_F(Navigation, WithoutWalkableGeometryEverythingSaysSo) {

@@ -16,8 +16,16 @@ class Overlaps : public PhysicsTest {
     std::vector<std::string> out;
     for (Collider* col : Physics::OverlapSphere(c, r, mask, q)) out.push_back(col->gameObject()->name);
     std::sort(out.begin(), out.end());
+    // The form that fills a kept list finds the same, whatever the list held before.
+    std::vector<std::string> again;
+    const int n = Physics::OverlapSphere(c, r, kept, mask, q);
+    EXPECT_EQ(n, static_cast<int>(kept.size()));
+    for (Collider* col : kept) again.push_back(col->gameObject()->name);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, out);
     return out;
   }
+  std::vector<Collider*> kept;
 };
 
 TEST_F(Overlaps, BoundaryCasesOfEachShape) {
@@ -108,6 +116,21 @@ TEST_F(Overlaps, NonAllocStoresAtMostMax) {
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({3, 0, 0}, -1, out, 4), 0);
   EXPECT_EQ(log.CountContaining("OverlapSphereNonAlloc: results must hold maxResults"), 1u);
   EXPECT_EQ(log.CountContaining("OverlapSphereNonAlloc: radius must be finite and not negative"), 1u);
+}
+
+TEST_F(Overlaps, AKeptListIsRefilledInItsOwnBuffer) {
+  for (int i = 0; i < 5; ++i) Box("b" + std::to_string(i), {i * 1.5f, 0, 0});
+  std::vector<Collider*> hits;
+  EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 10, hits), 5);
+  const Collider* const* buffer = hits.data();
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f, hits), 1);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]->gameObject()->name, "b0");
+  EXPECT_EQ(hits.data(), buffer);
+  LogCapture log;
+  EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, -1, hits), 0);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(log.CountContaining("OverlapSphere: radius must be finite and not negative"), 1u);
 }
 
 TEST_F(Overlaps, FollowBodiesAfterTheyMove) {
