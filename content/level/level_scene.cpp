@@ -364,11 +364,14 @@ struct Builder {
     // ---- the information and score panels ----
     GameObject* info = MakeCanvas("InfoCanvas", 2);
     // A box rather than a full cover, so the pause button stays reachable meanwhile.
-    m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {760, 260}, kDialog)->gameObject();
-    m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.6f}, "");
-    m.objetciveTextSecond = Label("ObjectiveTextSecond", m.objectivePanel.Get(), {0.5f, 0.45f}, "");
+    // Three bands, each tall enough for what it holds: the objective may wrap to two lines,
+    // the counter is one, the hint up to two at its smaller size.
+    m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {800, 300}, kDialog)->gameObject();
+    GameObject* objective = m.objectivePanel.Get();
+    m.objetciveText = MakeLabel("ObjectiveText", objective, {0.5f, 0.74f}, {720, 84}, "", 28);
+    m.objetciveTextSecond = MakeLabel("ObjectiveTextSecond", objective, {0.5f, 0.47f}, {720, 44}, "", 28);
     m.objectivePanel->AddComponent<ObjectiveHint>()->label =
-        Label("ObjectiveHint", m.objectivePanel.Get(), {0.5f, 0.3f}, "", 22);
+        MakeLabel("ObjectiveHint", objective, {0.5f, 0.21f}, {720, 64}, "", 22);
     m.ObjectivePanel = MakeElement("InfoPanel", info, {0.5f, 0.85f}, {600, 80});
     m.SecondObj = MakeElement("SecondInfoPanel", info, {0.5f, 0.75f}, {600, 80});
     GameObject* scorePanel = MakeElement("ScorePanel", info, {0.85f, 0.85f}, {300, 70});
