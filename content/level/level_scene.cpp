@@ -199,18 +199,27 @@ std::shared_ptr<engine::AnimatorController> VictoryController() {
 }
 
 // A form change: a short spin-and-shrink whose last event hands control to the new form.
+// While it plays the old form's camera is off and the new one's not yet on, so the object
+// brings its own, behind and above it; only the body moves, the view stays still.
 GameObject* TransformAnimation(const std::string& name, const std::string& completeOp) {
   GameObject* g = Hidden(name);
   g->AddComponent<TransformAnimationHandler>();
   auto clip = std::make_shared<engine::AnimationClip>(name, 1.5f, false);
-  clip->AddTrack("", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.5f, Vector3(0.6f, 0.6f, 0.6f)}});
+  clip->AddTrack("Body", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.5f, Vector3(0.6f, 0.6f, 0.6f)}});
+  clip->AddTrack("Body", engine::TrackProperty::LocalRotation,
+                 {{0.0f, Vector3(0, 0, 0)}, {0.75f, Vector3(0, 180, 0)}, {1.5f, Vector3(0, 360, 0)}});
   clip->AddEvent(1.45f, "TransformAnimationHandler." + completeOp);
   auto c = std::make_shared<engine::AnimatorController>();
   c->baseLayer().AddState("Transform", clip);
   g->AddComponent<engine::Animator>()->SetController(c);
   auto* body = Make("Body", g);
   body->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3(1, 2, 1));
+  body->transform()->SetLocalPosition(Vector3(0, 1, 0));
   body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, Color{0.9f, 0.9f, 1, 1}));
+  GameObject* view = Make("View", g);
+  view->transform()->SetLocalPosition(Vector3(0, 3.5f, -7));
+  view->transform()->LookAt(g->transform()->position() + Vector3(0, 1, 0));
+  view->AddComponent<engine::Camera>();
   return g;
 }
 
@@ -343,7 +352,8 @@ struct Builder {
     GameObject* carCanvas = MakeCanvas("CarCanvas", 1);
     carCanvas->SetActive(false);
     m.carCanvas = carCanvas;
-    Op(carCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformFunction");
+    // Above the car's weapon row, which takes the canvas's lower right.
+    Op(carCanvas, "ToRobot", {0.9f, 0.58f}, "ROBOT", "TransformFunction");
     m.tranformBtns.emplace_back(carCanvas->transform()->GetChild(0)->gameObject());
     m.carWeaponSelection = Hidden("CarWeaponSelection", carCanvas);
 

@@ -15,6 +15,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/text/font_atlas.h"
 #include "platform/render/text/text_layout.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
@@ -202,5 +203,90 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAt16By9And20By9, ObjectiveLayout, ::testing::ValuesIn(Cases()), CaseName);
+
+// Every form's controls with the HUD over them: no two shown buttons overlap, and each stays
+// on the screen clear of its edges.
+class FormControlsLayout : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    engine::PrefsStore::SetActive(&store);
+    engine::Screen::width = GetParam().first;
+    engine::Screen::height = GetParam().second;
+    MainMenuManager::modeIndex = 0;
+    MainMenuManager::LevelNum = 0;
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    engine::LogConfig::SetStderr(true);
+    mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+    Run(5.5);  // the objective window has gone
+  }
+  void TearDown() override {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+    engine::PrefsStore::SetActive(nullptr);
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) e.Frame(kFrame);
+  }
+  // The buttons under `root` only when given (a full panel hides what is under it).
+  void ExpectButtonsApart(const char* form, engine::GameObject* root = nullptr) {
+    SCOPED_TRACE(form);
+    struct Placed {
+      std::string path;
+      engine::Rect rect;
+    };
+    std::vector<Placed> shown;
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+      Drawn d;
+      const engine::Graphic* g = b->GetComponent<engine::Graphic>();
+      if (!b->gameObject()->activeInHierarchy() || !g || !Find(g, d)) continue;
+      if (root && !b->transform()->IsChildOf(root->transform())) continue;
+      shown.push_back({b->gameObject()->Path(), d.rect});
+    }
+    ASSERT_GE(shown.size(), 2u);
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(Inside(shown[i].rect, screen, 4)) << shown[i].path << " " << Str(shown[i].rect);
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_TRUE(Apart(shown[i].rect, shown[j].rect, 0))
+            << shown[i].path << " " << Str(shown[i].rect) << " overlaps " << shown[j].path << " " << Str(shown[j].rect);
+    }
+  }
+
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+  MainManager* mm = nullptr;
+};
+
+TEST_P(FormControlsLayout, NoTwoShownButtonsOverlapInAnyForm) {
+  ExpectButtonsApart("robot");
+  mm->TransformToCar();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::car);
+  ExpectButtonsApart("car");
+  mm->TransformToRobot();
+  Run(2);
+  mm->TransformToMissileLauncher();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::MissileLauncher);
+  ExpectButtonsApart("missile launcher");
+  mm->TransformToRobot();
+  Run(2);
+  mm->TransformToSpaceShip();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::Jet);
+  ExpectButtonsApart("space ship");
+  mm->Pause();
+  ExpectButtonsApart("pause", mm->pausePanel.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(At16By9And20By9, FormControlsLayout,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                           return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 }  // namespace
