@@ -222,6 +222,19 @@ const RobotDesign& Design(int robot) {
   return kDesigns[robot];
 }
 
+void BuildBodyLook(GameObject* body, int robot, bool sea) {
+  const Color paint = Design(robot).paint;
+  if (sea) return BoatBody(body, paint);
+  switch (robot) {
+    case 0: return TruckBody(body, paint);
+    case 1: return DinoBody(body, paint);
+    case 2: return HorseBody(body, paint);
+    case 3: return MechBody(body, paint);
+    case 4: return TankBody(body, paint);
+    default: return LaserBody(body, paint);
+  }
+}
+
 LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
   const RobotDesign& d = Design(robot);
   LauncherBody out;
