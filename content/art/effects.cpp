@@ -155,10 +155,11 @@ void EffectBase::Fade(EffectPiece& p, float strength) {
 // ---- fireball ----------------------------------------------------------------------------
 
 void FireballEffect::Build() {
-  Add("Flash", kSphere, Color{1, 0.95f, 0.8f, 1}, true);
-  Add("Core", kSphere, Color{1, 0.9f, 0.4f, 1}, true);
-  Add("Fire", kSphere, Color{1, 0.5f, 0.1f, 0.9f}, false);
-  Add("OuterFire", kSphere, Color{0.9f, 0.25f, 0.05f, 0.7f}, false);
+  Add("Flash", kSphere, Color{1, 0.95f, 0.8f, 0.9f}, true);
+  Add("Core", kSphere, Color{1, 0.95f, 0.55f, 1}, true);
+  // The fire is see-through, so the hot core shows inside it.
+  Add("Fire", kSphere, Color{1, 0.62f, 0.15f, 0.7f}, false);
+  Add("OuterFire", kSphere, Color{1, 0.38f, 0.08f, 0.45f}, false);
   for (int i = 0; i < 3; ++i) Add("Smoke", kSphere, Color{0.18f, 0.17f, 0.16f, 0.75f}, false);
 }
 
@@ -400,7 +401,6 @@ FireballEffect* AddFireball(GameObject* g, float size, float duration) {
 GameObject* BuildExplosion(const char* name, float size) {
   GameObject* g = GameObject::Create(name);
   AddFireball(g, size);
-  AddShockwave(g, Color{1, 0.6f, 0.25f, 1}, size * 1.5f)->duration = 0.6f;
   return g;
 }
 

@@ -179,7 +179,7 @@ kits::launcher::WeaponController* Gun(const std::string& name, GameObject* paren
 GameObject* LaserBeam(GameObject* parent, float height) {
   GameObject* beam = Child("LaserBeam", parent, Vector3(0, height, 40));
   WithMesh(beam, engine::Mesh::Box(Vector3(0.12f, 0.12f, 80)), Color{1, 0.15f, 0.1f, 1});
-  art::AddBeam(beam, Color{1, 0.2f, 0.1f, 1}, 0.16f, 80);
+  art::AddBeam(beam, Color{1, 0.2f, 0.1f, 1}, 0.22f, 80);
   beam->SetActive(false);
   return beam;
 }
