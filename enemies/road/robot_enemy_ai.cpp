@@ -54,7 +54,7 @@ void RobotEnemyAI::Check() {
       anim->SetBool("shoot", false);
     }
     if (a && a->isActiveAndEnabled()) {
-      a->SetDestination(at);
+      road::SetDestinationOnMesh(a, at);
       a->Resume();
     }
   }
@@ -62,8 +62,7 @@ void RobotEnemyAI::Check() {
 
 void RobotEnemyAI::Update() {
   if (!player) return;
-  if (engine::NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled())
-    a->SetDestination(player->transform()->position());
+  road::SetDestinationOnMesh(agent.Get(), player->transform()->position());
   if (!player->activeInHierarchy()) road::FollowForm(player);
 }
 
