@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
@@ -120,6 +121,7 @@ using namespace content::build;
 constexpr int kRobots = 6;  // the selectable robots
 constexpr float kMaxHealth = 200;
 constexpr float kEdge = 190;  // the game-over edges, inside the 400-unit ground
+constexpr float kFloorDepth = 60;  // the game-over floor's centre, under the ground and the sea
 
 GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool shown = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
@@ -620,6 +622,12 @@ struct Builder {
       wall->AddComponent<engine::BoxCollider>()->SetSize(sides[i].second);
       wall->AddComponent<gameOverScript>();
     }
+    // A form pressed through the ground (a crowd of cars can do that) would fall for ever and
+    // the level would never end: far below everything, a floor fails it like the edges.
+    GameObject* floor = Make("GameOverFloor");
+    floor->transform()->SetPosition(Vector3(0, -kFloorDepth, 0));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(Vector3(8 * edge, 20, 8 * edge));
+    floor->AddComponent<gameOverScript>();
 
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();
     music->playOnAwake = false;
@@ -683,7 +691,7 @@ struct Builder {
     m.RobotPos = pose->transform();
 
     static const engine::Template* deathFx =
-        engine::Templates::Register("content.EnemyDeathFx", [] { return GameObject::Create("DeathFx"); });
+        engine::Templates::Register("content.EnemyDeathFx", [] { return art::BuildExplosion("DeathFx", 5); });
     m.EnemyDeathVFX = {deathFx};
 
     Make("Minimap")->AddComponent<kits::minimap::Minimap>();
