@@ -41,6 +41,7 @@ constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
+constexpr double kShooterShotEvery = 0.1;
 constexpr double kPowerEvery = 4;
 
 Vector3 Flat(Vector3 v) { return Vector3(v.x, 0, v.z); }
@@ -308,6 +309,8 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
       }
     }
     SteerWalker(form, want, move, pace);
+    if (shooter && target.object && target.enemy) AimCamera(form, AimPointOf(target.object));
+    else hand_.Axis("Mouse Y", 0);
 
   } else {
     // Enemy cars burn what sits in front of them with their lasers, and nothing is gained by
@@ -337,6 +340,22 @@ void Pilot::SteerWalker(GameObject* form, Vector3 face, Vector3 want, float pace
   hand_.Axis("Mouse X", engine::Mathf::Clamp(angle * 0.05f, -1.0f, 1.0f));
   hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * pace, -1.0f, 1.0f));
   hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * pace, -1.0f, 1.0f));
+}
+
+void Pilot::AimCamera(GameObject* form, Vector3 point) {
+  // The firearms shoot at what the camera's centre looks at: turn and tilt the view until
+  // its centre ray passes through the target.
+  engine::Transform* cam = CameraOf(form);
+  if (!cam) return;
+  const Vector3 to = point - cam->position();
+  const Vector3 fwd = cam->forward();
+  const float yaw = Vector3::SignedAngle(Flat(fwd), Flat(to), Vector3::up);
+  const float pitchNow = std::asin(engine::Mathf::Clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f;
+  const float pitchWant = std::atan2(to.y, Flat(to).magnitude()) * 57.29578f;
+  hand_.Axis("Mouse X", engine::Mathf::Clamp(yaw * 0.08f, -1.0f, 1.0f));
+  // The look axis up raises the view.
+  hand_.Axis("Mouse Y", engine::Mathf::Clamp((pitchWant - pitchNow) * 0.08f, -1.0f, 1.0f));
+  aimOff_ = Vector3::Angle(fwd, to);
 }
 
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
@@ -372,7 +391,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   // The robot's cannons and the car's guns fire straight ahead: they wait until it points at
   // the target. The shooter's firearms aim with the camera.
   const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
-  const float cone = shooter ? 35.0f : mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
+  const float cone = mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
+  if (shooter && walker) off = aimOff_ * 5;  // the camera's ray must pass through it: 7 degrees
   const bool ahead = inRange && (off < cone || (walker && target.distance < 8) || (!walker && Stuck(t)));
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
@@ -430,7 +450,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   if (!fire.empty() && t >= nextShot_) {
     engine::Button* b = fire[static_cast<std::size_t>(shots_) % fire.size()];
     if (hand_.Tap(b->gameObject(), no)) ++shots_;
-    nextShot_ = t + kShotEvery;
+    // A firearm takes a tap a shot: tapped as fast as fingers go.
+    nextShot_ = t + (shooter ? kShooterShotEvery : kShotEvery);
   }
 }
 

@@ -50,6 +50,7 @@ class Pilot {
   // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
   void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
   static engine::Transform* CameraOf(engine::GameObject* form);
+  void AimCamera(engine::GameObject* form, engine::Vector3 point);
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
   void Fire(const Target& target, engine::GameObject* form, double t);
   void ChangeForm(double t);
@@ -87,7 +88,8 @@ class Pilot {
   engine::Ref<engine::GameObject> reachedPickup_;
   double reachedAt_ = 0;
   std::vector<engine::Ref<engine::GameObject>> ignored_;
-  engine::Ref<engine::GameObject> lockedOn_;  // the enemy it went for last
+  engine::Ref<engine::GameObject> lockedOn_;
+  float aimOff_ = 180;  // degrees between the shooter's view and its target  // the enemy it went for last
   int wander_ = 0;
   double wanderUntil_ = 0;
 };

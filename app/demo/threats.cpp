@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
 #include "player/damage_manager.h"
 
 namespace app::demo {
@@ -108,6 +109,19 @@ Threat Threat::Of(GameObject* g) {
     t.reach = gun->range;
   }
   return t;
+}
+
+Vector3 AimPointOf(const GameObject* g) {
+  if (!g) return Vector3::zero;
+  bool any = false;
+  engine::Bounds all;
+  for (engine::Collider* c : g->GetComponentsInChildren<engine::Collider>()) {
+    if (c->isTrigger() || !c->isActiveAndEnabled()) continue;
+    if (!any) all = c->bounds();
+    else all.Encapsulate(c->bounds());
+    any = true;
+  }
+  return any ? all.center : g->transform()->position() + Vector3::up;
 }
 
 std::vector<Threat> Threats(Vector3 from) {

@@ -54,4 +54,8 @@ std::vector<Threat> Threats(engine::Vector3 from);
 
 const char* KindName(Kind k);
 
+// Where a shot at `g` lands best: the middle of its solid colliders (its position and a
+// metre up when it has none).
+engine::Vector3 AimPointOf(const engine::GameObject* g);
+
 }  // namespace app::demo

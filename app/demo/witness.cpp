@@ -70,6 +70,7 @@ void Witness::Watch(double t) {
   if (form->activeInHierarchy()) {
     form_ = mode_ == static_cast<int>(GameMode::Shooter) ? "shooter robot" : FormName(m->currentState);
     at_ = form->transform()->position();
+    tilt_ = Vector3::Angle(form->transform()->up(), Vector3::up);
   }
 
   const kits::shooter::ShooterCharacter* kit = HealthManager::KitHealthOf(form);
@@ -142,8 +143,8 @@ std::string Witness::LossCause() const {
 
 std::string Witness::Status(double t) const {
   char b[160];
-  std::snprintf(b, sizeof b, "t=%.1f %s at (%.0f, %.1f, %.0f) health %.0f bar %.0f", t, form_.c_str(), at_.x, at_.y,
-                at_.z, health_, bar_);
+  std::snprintf(b, sizeof b, "t=%.1f %s at (%.0f, %.1f, %.0f) tilt %.0f health %.0f bar %.0f", t, form_.c_str(), at_.x,
+                at_.y, at_.z, tilt_, health_, bar_);
   std::string s = b;
   std::vector<Threat> near = Threats(at_);
   std::sort(near.begin(), near.end(), [](const Threat& a, const Threat& c) { return a.distance < c.distance; });
