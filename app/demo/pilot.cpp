@@ -37,8 +37,10 @@ constexpr float kWalkerTooClose = 7;
 constexpr float kCareerStop = 25;  // the cannons reach far: no need to drive into a laser
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
+constexpr float kShooterRoom = 6;  // m between the shooter and the side of its target
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
+constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
 constexpr double kShooterShotEvery = 0.1;
@@ -292,7 +294,14 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     const bool career = mode_ == static_cast<int>(GameMode::Career);
     const float stop = shooter ? kShooterStop : career ? kCareerStop : kWalkerStop;
     const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
-    if (target.object && target.enemy) {
+    // A car is measured from its side, not its middle: right against it the shots start
+    // inside it and hit nothing.
+    const float clear = target.object && target.enemy ? d - RadiusOf(target.object) : d;
+    if (shooter && target.object && target.enemy && clear < kShooterRoom) {
+      // The firearms aim with the view, not the body: walk back from it, the view on it.
+      move = (Vector3::Cross(Vector3::up, want) * 0.5f - want).normalized();
+      pace = 1;
+    } else if (target.object && target.enemy) {
       if (d < tooClose) {
         // Back off sideways: straight back would often push into what stands behind.
         move = (Vector3::Cross(Vector3::up, want) - want).normalized();
@@ -315,6 +324,18 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
   } else {
     // Enemy cars burn what sits in front of them with their lasers, and nothing is gained by
     // ramming: a vehicle that gets close breaks away at an angle, then turns back for another pass.
+    // Facing it, the car backs off instead, faster than a laser car follows, its guns on it.
+    const Vector3 nose = Flat(form->transform()->forward()).normalized();
+    const float off = Vector3::SignedAngle(nose, want, Vector3::up);
+    const bool armedCar = mode_ == static_cast<int>(GameMode::ArmedCar);
+    if (armedCar && target.object && target.enemy && d < kVehicleBackOff && std::fabs(off) < 45 && !Stuck(t))
+      backOffUntil_ = t + 1.2;
+    if (t < backOffUntil_) {
+      // Backing, the wheel turns the nose the other way.
+      hand_.Axis("Vertical", -1);
+      hand_.Axis("Horizontal", engine::Mathf::Clamp(-off / 30.0f, -1.0f, 1.0f));
+      return;
+    }
     if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     SteerVehicle(form, want, t);

@@ -77,7 +77,8 @@ class Pilot {
   engine::Vector3 lastPos_;
   double lastPosAt_ = 0;
   double reverseUntil_ = -1;
-  double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
+  double breakAwayUntil_ = -10;
+  double backOffUntil_ = -10;  // the armed car reverses from a target ahead until then  // a vehicle too close to an enemy drives off until then
   engine::Vector3 movedFrom_;
   double movedAt_ = 0;
   // Whether firing hurts: the target and its hit points when they last dropped.
