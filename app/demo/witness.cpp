@@ -78,9 +78,12 @@ void Witness::Watch(double t) {
   const float k = kit ? kit->currentHealth() : 200;
   const float h = dm ? static_cast<float>(dm->HP) : k;
   const float b = m->carHealth;
+  // A form change shows another body's pools: no blow in that.
+  const bool sameForm = form == form_obj_;
+  form_obj_ = form;
   if (seen_) {
     // The two pools mirror each other within the frame: one blow shows in both, once.
-    const float drop = std::max(kit_ - k, hp_ - h);
+    const float drop = sameForm ? std::max(kit_ - k, hp_ - h) : 0.0f;
     if (drop > 0.01f) {
       GameObject* kitBy = kit ? kit->lastDamageSender.Get() : nullptr;
       GameObject* hpBy = dm ? dm->LatestHit.Get() : nullptr;
@@ -103,7 +106,9 @@ void Witness::Watch(double t) {
           best = c;
         }
       }
-      Hurt(best ? "the laser of " + Threat::Of(best->gameObject()).Label() : std::string("a laser"), bar_ - b, t);
+      // A beam seen from no car this frame is the one that burnt last.
+      if (best) lastLaser_ = "the laser of " + Threat::Of(best->gameObject()).Label();
+      Hurt(lastLaser_.empty() ? std::string("a laser") : lastLaser_, bar_ - b, t);
     }
   }
   kitSender_ = kit ? kit->lastDamageSender.Get() : nullptr;
@@ -128,9 +133,11 @@ std::string Witness::LossCause() const {
     return {};
   }
   // Who did it: the last blow, then the largest shares.
-  if (dead && !lastBy_.empty()) cause += " after " + lastBy_;
+  const std::string& last = bar_ <= 0 && !lastLaser_.empty() ? lastLaser_ : lastBy_;
+  if (dead && !last.empty()) cause += " after " + last;
   std::vector<std::pair<std::string, float>> shares;
-  for (const auto& [who, d] : by_) shares.emplace_back(who, d.total);
+  for (const auto& [who, d] : by_)
+    if (d.total >= 1) shares.emplace_back(who, d.total);
   std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   if (!shares.empty()) {
     cause += " (damage taken:";

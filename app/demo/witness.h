@@ -50,8 +50,10 @@ class Witness {
   std::map<std::string, Drops> by_;  // who took how much, and when last
   // The senders the pools named last frame: a changed one dealt this frame's blow.
   const engine::GameObject* kitSender_ = nullptr;
+  const engine::GameObject* form_obj_ = nullptr;  // the form the pools were read from
   const engine::GameObject* hpSender_ = nullptr;
   std::string lastBy_;
+  std::string lastLaser_;  // the laser car whose beam drained the bar last
   double lastAt_ = -1;
 };
 
