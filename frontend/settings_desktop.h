@@ -16,6 +16,19 @@ class LevelPauseKey : public engine::MonoBehaviour {
   void PauseFromKey();
 };
 
+// On the level controller's object: lets the mouse be captured for looking while the level
+// is being played, and follows the look sensitivity (SensitivityHandler::rotationVal, 4 the
+// normal speed). Not while play is stopped or slowed, a panel or dialog is in front, an ad
+// covers the game or the app is paused; hidden or gone (the menu), it lets go.
+class MouseLook : public engine::MonoBehaviour {
+  FS_OBJECT(MouseLook, engine::MonoBehaviour)
+  // Whether a level is being played with nothing in front of it now.
+  static bool Playing();
+
+  void Update() override;
+  void OnDisable() override;
+};
+
 // On a label: shows GameSettings::ControlsText() each time it is shown.
 class ControlsLabel : public engine::MonoBehaviour {
   FS_OBJECT(ControlsLabel, engine::MonoBehaviour)

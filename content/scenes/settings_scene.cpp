@@ -188,6 +188,7 @@ void AddLevelDesktopControls(MainManager& m) {
   auto* cancel = levelObject->AddComponent<engine::CancelAction>();
   cancel->fromGamepadBack = false;  // B fires in play; Escape and Start pause
   cancel->onCancel.AddPersistentListener(pauseKey, "LevelPauseKey.PauseFromKey");
+  levelObject->AddComponent<MouseLook>();
 
   auto role = [](GameObject* panel, const char* button, bool back, bool first) {
     if (!panel) return;

@@ -84,6 +84,12 @@ void UINavigationSystem::Collect(std::vector<Selectable*>& out) const {
     if (Reachable(s)) out.push_back(s);
 }
 
+bool UINavigationSystem::AnyReachable() const {
+  for (Selectable* s : FindObjectsOfType<Selectable>())
+    if (Reachable(s)) return true;
+  return false;
+}
+
 Selectable* UINavigationSystem::PickDefault() const {
   std::vector<Selectable*> all;
   Collect(all);

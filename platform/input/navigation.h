@@ -85,6 +85,8 @@ class UINavigationSystem final : public EngineSystem {
   void Cancel(bool gamepadBack);
   // Whether `s` can take the focus now.
   bool Reachable(const Selectable* s) const;
+  // Whether any widget can: a panel or dialog is in front (a level's HUD never counts).
+  bool AnyReachable() const;
 
   // While set, the keys are left alone (a key-binding screen is listening for one).
   bool suspended = false;

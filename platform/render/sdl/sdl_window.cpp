@@ -143,7 +143,7 @@ struct Window::Impl {
   float wheel = 0;
   bool wheelSent = false;
   bool relative = false;
-  Vector2 virtualMouse;
+  bool relativeFailed = false;
   bool mouseTouchDown = false;  // the left button standing in for a touch
 
   ~Impl() {
@@ -263,7 +263,15 @@ void Window::SetFullscreen(bool on) {
 }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 void Window::SetRelativeMouse(bool on) {
-  if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) impl_->relative = on;
+  if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
+    impl_->relative = on;
+    return;
+  }
+  if (!on) return;
+  // No capture here: mouse look gives way to the free pointer for the rest of the run.
+  if (!impl_->relativeFailed) Debug::Logf("window: the mouse cannot be captured for looking (%s)", SDL_GetError());
+  impl_->relativeFailed = true;
+  if (InputSystem* in = Input::System()) in->SetMouseCaptureAvailable(false);
 }
 std::string Window::glVersion() const {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -287,6 +295,8 @@ void Window::PumpEvents() {
     return std::fabs(f) < kStickDeadZone ? 0.0f : (f - std::copysign(kStickDeadZone, f)) / (1 - kStickDeadZone);
   };
   const bool touchScreen = SDL_GetNumTouchDevices() > 0;
+
+  if (input && !m.relativeFailed) input->SetMouseCaptureAvailable(true);
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -333,14 +343,12 @@ void Window::PumpEvents() {
       }
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;  // touches arrive as touches
-        Vector2 p = m.ToPixels(e.motion.x, e.motion.y);
         if (m.relative) {
-          const Vector2 d = m.ToPixels(e.motion.xrel, e.motion.yrel) - m.ToPixels(0, 0);
-          m.virtualMouse += d;
-          p = m.virtualMouse;
-        } else {
-          m.virtualMouse = p;
+          // Captured for looking: motion turns the camera and leaves the pointer where it was.
+          input->QueueMouseDelta(m.ToPixels(e.motion.xrel, e.motion.yrel) - m.ToPixels(0, 0));
+          break;
         }
+        const Vector2 p = m.ToPixels(e.motion.x, e.motion.y);
         input->QueueMouseMove(p);
         if (!touchScreen && m.mouseTouchDown) input->QueueTouch(0, TouchPhase::Moved, p);
         break;
@@ -351,13 +359,15 @@ void Window::PumpEvents() {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        const Vector2 p = m.relative ? m.virtualMouse : m.ToPixels(e.button.x, e.button.y);
-        input->QueueMouseMove(p);
+        const Vector2 p = input->mousePosition();
+        if (!m.relative) input->QueueMouseMove(m.ToPixels(e.button.x, e.button.y));
         if (b >= 0) input->QueueMouseButton(b, down);
-        // Without a touch screen the left button is also touch 0, so touch controls work.
-        if (b == 0 && !touchScreen && down != m.mouseTouchDown) {
+        // Without a touch screen the left button is also touch 0, so touch controls work;
+        // a captured mouse has no pointer to touch with (a touch in progress still ends).
+        if (b == 0 && !touchScreen && down != m.mouseTouchDown && (!down || !m.relative)) {
           m.mouseTouchDown = down;
-          input->QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+          input->QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
+                            m.relative ? p : m.ToPixels(e.button.x, e.button.y));
         }
         break;
       }
@@ -468,6 +478,9 @@ void Window::PumpEvents() {
       default: break;
     }
   }
+  // The capture follows the mouse look's state as of the last frame and the window's focus.
+  if (const bool want = state_.wantsRelativeMouse(); want != m.relative && !(want && m.relativeFailed))
+    SetRelativeMouse(want);
   // The wheel is a per-frame movement: sent once, then withdrawn the next frame.
   if (input && (m.wheel != 0 || m.wheelSent)) {
     input->QueueAxisSource(kWheelSource, kWheelAxis, m.wheel);
