@@ -48,13 +48,16 @@ void MouseLook::Update() {
   engine::InputSystem* in = engine::Input::System();
   if (!in) return;
   in->mouseLookScale = SensitivityHandler::rotationVal / 4;
-  // The check walks the UI: only where a capture can happen or is held.
-  in->SetMouseLookAllowed(in->mouseCaptureAvailable() && Playing());
+  // The check walks the UI: only where a capture or a pad's d-pad needs it.
+  const bool playing = (in->mouseCaptureAvailable() || in->gamepadCount() > 0) && Playing();
+  in->levelInPlay = playing;
+  in->SetMouseLookAllowed(in->mouseCaptureAvailable() && playing);
 }
 
 void MouseLook::OnDisable() {
   if (engine::InputSystem* in = engine::Input::System()) {
     in->SetMouseLookAllowed(false);
+    in->levelInPlay = false;
     in->mouseLookScale = 1;
   }
 }

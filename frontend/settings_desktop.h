@@ -16,8 +16,9 @@ class LevelPauseKey : public engine::MonoBehaviour {
   void PauseFromKey();
 };
 
-// On the level controller's object: lets the mouse be captured for looking while the level
-// is being played, and follows the look sensitivity (SensitivityHandler::rotationVal, 4 the
+// On the level controller's object: tells the input system while the level is being played
+// (a gamepad's d-pad fires powers then), lets the mouse be captured for looking meanwhile,
+// and follows the look sensitivity (SensitivityHandler::rotationVal, 4 the
 // normal speed). Not while play is stopped or slowed, a panel or dialog is in front, an ad
 // covers the game or the app is paused; hidden or gone (the menu), it lets go.
 class MouseLook : public engine::MonoBehaviour {

@@ -183,6 +183,20 @@ void AddLevelDesktopControls(MainManager& m) {
     }
   }
 
+  // The space ship has no key of the game's own: its buttons on the robot's and the ship's
+  // canvases take the bindable one.
+  engine::KeyCode shipKey = engine::KeyCode::None;
+  for (const KeyAction& a : GameSettings::Actions())
+    if (std::string(a.name) == "ToSpaceShip") shipKey = a.gameKey;
+  auto shipShortcut = [&](GameObject* canvas, const char* path) {
+    if (!canvas) return;
+    engine::Transform* t = canvas->transform()->Find(path);
+    if (!t || !t->GetComponent<engine::Button>()) return;
+    t->gameObject()->AddComponent<engine::ButtonShortcut>()->key = shipKey;
+  };
+  shipShortcut(m.robotCanvas.Get(), "Panel/Buttons/SpaceShip");
+  shipShortcut(m.SpaceShipCanvas.Get(), "ToRobot");
+
   GameObject* levelObject = m.gameObject();
   auto* pauseKey = levelObject->AddComponent<LevelPauseKey>();
   auto* cancel = levelObject->AddComponent<engine::CancelAction>();

@@ -132,6 +132,9 @@ class InputSystem : public EngineSystem {
   void ReleaseMouseCapture() { captured_ = false; }
   // "Mouse X" / "Mouse Y" per pixel of captured motion, relative to the free mouse's 0.1.
   float mouseLookScale = 1;
+  // The game, every frame: a level is being played with nothing in front of it (a gamepad's
+  // d-pad then fires powers instead of moving).
+  bool levelInPlay = false;
 
   // ---- configuration ----
   // The keyboard's contribution to an axis moves towards the keys' value at `sensitivity`

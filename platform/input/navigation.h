@@ -56,7 +56,8 @@ class CancelAction final : public Behaviour {
 
 // Presses its object's Button when a named input button ("Fire1") or a key goes down, so
 // an on-screen button has a keyboard and gamepad way in. Only while the button is shown
-// and interactable (it works when its canvas is hidden for a gamepad).
+// and interactable (it works when its canvas is hidden for a gamepad), and not while a
+// panel or dialog in front has widgets of its own to reach.
 class ButtonShortcut final : public Behaviour {
   FS_OBJECT(ButtonShortcut, Behaviour)
   std::string inputButton;  // empty: none

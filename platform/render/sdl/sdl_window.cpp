@@ -12,6 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/math/vector2.h"
 #include "platform/render/render_system.h"
@@ -77,30 +78,26 @@ KeyCode MapKey(SDL_Keycode k) {
   }
 }
 
-// Gamepad buttons and the game keys they stand in for, so a pad plays what the game reads
-// from the keyboard (jump, fire, the form changes, the first power).
-struct PadKey {
-  SDL_GameControllerButton button;
-  KeyCode key;
-};
-constexpr PadKey kPadKeys[] = {
-    {SDL_CONTROLLER_BUTTON_A, KeyCode::Space},         {SDL_CONTROLLER_BUTTON_X, KeyCode::F},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::T}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Y},
-    {SDL_CONTROLLER_BUTTON_Y, KeyCode::Alpha1},
-};
-
-// Gamepad buttons and the named buttons they hold.
-struct PadButton {
-  SDL_GameControllerButton button;
-  const char* name;
-};
-constexpr PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, "Jump"},         {SDL_CONTROLLER_BUTTON_A, "Submit"},
-    {SDL_CONTROLLER_BUTTON_B, "Cancel"},       {SDL_CONTROLLER_BUTTON_B, "Fire2"},
-    {SDL_CONTROLLER_BUTTON_X, "Fire1"},        {SDL_CONTROLLER_BUTTON_Y, "Fire3"},
-    {SDL_CONTROLLER_BUTTON_START, "Pause"},    {SDL_CONTROLLER_BUTTON_BACK, "Cancel"},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Y"}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "T"},
-};
+// SDL's pad buttons and axes as the game's gamepad mapping names them.
+PadButton ToPadButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+    default: return PadButton::Count;
+  }
+}
 
 // The 32x32 window icon, drawn here: a faceted diamond on a dark disc.
 SDL_Surface* MakeIcon() {
@@ -134,8 +131,7 @@ struct Window::Impl {
   bool controllersOn = false;
   struct Pad {
     SDL_GameController* pad;
-    std::string source;
-    std::vector<KeyCode> keysHeld;  // game keys its buttons hold down
+    Gamepad mapping;
   };
   std::map<SDL_JoystickID, Pad> pads;
   std::map<SDL_FingerID, int> fingers;
@@ -411,7 +407,7 @@ void Window::PumpEvents() {
           SDL_GameControllerClose(pad);
           break;
         }
-        m.pads[jid] = {pad, "gamepad " + std::to_string(jid), {}};
+        m.pads.emplace(jid, Impl::Pad{pad, Gamepad("gamepad " + std::to_string(jid))});
         if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         Debug::Logf("input: gamepad connected: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         break;
@@ -419,13 +415,7 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = m.pads.find(e.cdevice.which);
         if (it == m.pads.end()) break;
-        if (input) {
-          // Withdraw everything it held, so nothing stays pressed.
-          for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "T", "Space"})
-            input->QueueAxisSource(it->second.source, axis, 0);
-          for (const PadButton& b : kPadButtons) input->QueueButtonSource(it->second.source, b.name, false);
-          for (KeyCode k : it->second.keysHeld) input->QueueKey(k, false);
-        }
+        if (input) it->second.mapping.Unplug(*input);  // nothing stays pressed
         Debug::Log("input: gamepad disconnected");
         SDL_GameControllerClose(it->second.pad);
         m.pads.erase(it);
@@ -435,15 +425,14 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERAXISMOTION: {
         auto it = m.pads.find(e.caxis.which);
         if (it == m.pads.end() || !input) break;
-        const std::string& src = it->second.source;
         const float v = stick(e.caxis.value);
         switch (e.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX: input->QueueAxisSource(src, "Horizontal", v); break;
-          case SDL_CONTROLLER_AXIS_LEFTY: input->QueueAxisSource(src, "Vertical", -v); break;  // SDL's y points down
-          case SDL_CONTROLLER_AXIS_RIGHTX: input->QueueAxisSource(src, "Mouse X", v); break;
-          case SDL_CONTROLLER_AXIS_RIGHTY: input->QueueAxisSource(src, "Mouse Y", -v); break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input->QueueAxisSource(src, "T", std::max(0.0f, v)); break;
-          case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input->QueueAxisSource(src, "Space", std::max(0.0f, v)); break;
+          case SDL_CONTROLLER_AXIS_LEFTX: it->second.mapping.Axis(*input, PadAxis::LeftX, v); break;
+          case SDL_CONTROLLER_AXIS_LEFTY: it->second.mapping.Axis(*input, PadAxis::LeftY, -v); break;  // SDL's y points down
+          case SDL_CONTROLLER_AXIS_RIGHTX: it->second.mapping.Axis(*input, PadAxis::RightX, v); break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: it->second.mapping.Axis(*input, PadAxis::RightY, -v); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: it->second.mapping.Axis(*input, PadAxis::RightTrigger, v); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERLEFT: it->second.mapping.Axis(*input, PadAxis::LeftTrigger, v); break;
           default: break;
         }
         break;
@@ -452,27 +441,7 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERBUTTONUP: {
         auto it = m.pads.find(e.cbutton.which);
         if (it == m.pads.end() || !input) break;
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        for (const PadButton& b : kPadButtons)
-          if (b.button == e.cbutton.button) input->QueueButtonSource(it->second.source, b.name, down);
-        for (const PadKey& k : kPadKeys) {
-          if (k.button != e.cbutton.button) continue;
-          auto& held = it->second.keysHeld;
-          const bool was = std::find(held.begin(), held.end(), k.key) != held.end();
-          if (down == was) continue;
-          if (down) held.push_back(k.key);
-          else held.erase(std::find(held.begin(), held.end(), k.key));
-          input->QueueKey(k.key, down);
-        }
-        // The d-pad steers like the left stick.
-        const float dv = down ? 1.0f : 0.0f;
-        switch (e.cbutton.button) {
-          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input->QueueAxisSource(it->second.source + " dpad", "Horizontal", -dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input->QueueAxisSource(it->second.source + " dpad", "Horizontal", dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_UP: input->QueueAxisSource(it->second.source + " dpad", "Vertical", dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input->QueueAxisSource(it->second.source + " dpad", "Vertical", -dv); break;
-          default: break;
-        }
+        it->second.mapping.Button(*input, ToPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       }
       default: break;
