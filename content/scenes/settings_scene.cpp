@@ -74,7 +74,8 @@ struct RowDef {
 }  // namespace
 
 SettingsPanel* BuildSettingsPanel(GameObject* parent) {
-  GameObject* root = MakePanel("SettingsPanel", parent, kPanel);
+  // Opaque: over the pause panel, its buttons and the controls table would show through.
+  GameObject* root = MakePanel("SettingsPanel", parent, Color{kPanel.r, kPanel.g, kPanel.b, 1});
   auto* panel = root->AddComponent<SettingsPanel>();
   MakeLabel("Title", root, {0.5f, 0.92f}, {800, 70}, "SETTINGS", 46, kGold);
 
