@@ -209,6 +209,7 @@ class InputSystem : public EngineSystem {
   Vector2 mouse_;
   Vector2 mouseDelta_;
   Vector2 lookDelta_;  // captured motion
+  bool mouseSeen_ = false;  // the first position the pointer is seen at is not a movement
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
   std::map<std::string, Named, std::less<>> named_;
