@@ -101,8 +101,9 @@ class Demo {
   bool EarnCoins(MainMenuManager& menu, int need);
   Outcome PlayLevel(int mode);
   bool LeaveLevel(bool paused);
-  // RESTART on the failure panel, and the level scene loaded anew.
-  bool PlayAgain();
+  // RESTART on the failure panel (or, a level stuck past its cap, on the pause panel),
+  // and the level scene loaded anew.
+  bool PlayAgain(bool paused);
   // `attempt` > 0 marks a lost try that is played again.
   void Report(int mode, const Outcome& o, int attempt = 0);
   // An idle pilot gets less time: nothing it does can change the level's end.
@@ -421,10 +422,12 @@ bool Demo::LeaveLevel(bool paused) {
   return WaitFor([] { return SceneName() == "MAINMENU"; }, 60, "the menu after the level");
 }
 
-bool Demo::PlayAgain() {
+bool Demo::PlayAgain(bool paused) {
   MainManager* old = MainManager::Instance.Get();
-  if (!old || !Wait(1)) return false;
-  if (!TapButton("MainManager.Restart", std::nullopt, old->failedPanel.Get(), "RESTART")) return false;
+  if (!old) return false;
+  if (paused && !TapButton("MainManager.Pause", std::nullopt, nullptr, "pause")) return false;
+  GameObject* panel = paused ? old->pausePanel.Get() : old->failedPanel.Get();
+  if (!Wait(1) || !TapButton("MainManager.Restart", std::nullopt, panel, "RESTART")) return false;
   auto loaded = [old] { return InLevel() && MainManager::Instance.Get() && MainManager::Instance.Get() != old; };
   return WaitFor(loaded, 60, "the level to load again");
 }
@@ -466,9 +469,10 @@ int Demo::Run() {
     }
     Outcome o = PlayLevel(mode);
     // Lost, a player taps RESTART and has another go; an idle one would only lose again.
-    for (int attempt = 1; toWin && !host_.idle && o.kind == Outcome::Kind::Lost && attempt < kTries; ++attempt) {
+    auto lost = [](const Outcome& x) { return x.kind == Outcome::Kind::Lost || x.kind == Outcome::Kind::TimeUp; };
+    for (int attempt = 1; toWin && !host_.idle && lost(o) && attempt < kTries; ++attempt) {
       Report(mode, o, attempt);
-      if (!PlayAgain()) {
+      if (!PlayAgain(o.kind == Outcome::Kind::TimeUp)) {
         o.kind = Outcome::Kind::Error;
         o.note = error_;
         break;
