@@ -303,8 +303,8 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       // A walking body: the shooter kit's follow camera is its view, which the camera lock
       // settles behind it while it only moves and frees when the look area is dragged.
       kits::shooter::ShooterSettings view = kits::shooter::DefaultShooterSettings();
-      view.camera.distance = 9;
-      view.camera.height = 3.6f;
+      view.camera.distance = 10;
+      view.camera.height = 4.6f;
       view.camera.rightOffset = 0;
       kits::shooter::ThirdPersonCamera* follow = kits::shooter::CreateThirdPersonCamera("DinoCamera", launcher, view);
       follow->transform()->SetParent(launcher->transform(), false);
@@ -361,7 +361,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       // The sight's eye: just above the barrel, looking along it, so the tube shows below
       // the reticle and the shell lands where the reticle points.
       GameObject* eye = GameObject::Create("SightEye", barrel->transform());
-      eye->transform()->SetLocalPosition(Vector3(0, 0.32f, 0.3f));
+      eye->transform()->SetLocalPosition(Vector3(0, 0.35f, 0.6f));
       GameObject* camObj = GameObject::Create("TankCamera", launcher->transform());
       camObj->tag = "MainCamera";
       auto* lens = camObj->AddComponent<engine::Camera>();

@@ -50,3 +50,4 @@ expect field @TankGunSight.tankCamera kits.tank.TankCamera.inGunSight false
 expect shown @TankGunSight.sightOverlay false
 expect enabled @TankGunSight.sightCamera Camera false
 expect enabled @MainManager.carCamera Camera true
+expect enabled @MainManager.tpsCamera/Rig/Pivot/Camera Camera true
