@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/robots/robot_kit.h"
@@ -470,6 +471,7 @@ void BuildCar(MainManager& m, Controls& keys) {
     engine::ParticleSystem* flame = Glow("NitroFlame", car, Vector3(x, 0.5f, -2.3f), {0.3f, 0.6f, 1, 1}, 120);
     flame->gameObject()->SetActive(false);
     nitro->nitrousParticles.emplace_back(flame->gameObject());
+    art::AddFlameJet(flame->gameObject(), Vector3::zero, 180, Color{0.35f, 0.65f, 1, 1}, 0.16f, 1.4f);
   }
   auto* nitroHold = nitroObj->AddComponent<kits::touch::TouchButton>();
   nitroHold->buttonName = "Nitro";

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
@@ -693,7 +694,7 @@ struct Builder {
     m.RobotPos = pose->transform();
 
     static const engine::Template* deathFx =
-        engine::Templates::Register("content.EnemyDeathFx", [] { return GameObject::Create("DeathFx"); });
+        engine::Templates::Register("content.EnemyDeathFx", [] { return art::BuildExplosion("DeathFx", 5); });
     m.EnemyDeathVFX = {deathFx};
 
     Make("Minimap")->AddComponent<kits::minimap::Minimap>();
