@@ -1,9 +1,12 @@
 #include "player/view_cameras.h"
 
+#include <cmath>
+
 #include "kits/tank/tank.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
+#include "platform/math/mathf.h"
 #include "platform/render/camera.h"
 
 FS_REGISTER(TankGunSight) {
@@ -44,6 +47,15 @@ void CameraTakeover::Release() {
 void TankGunSight::Awake() {
   if (engine::Camera* c = sightCamera.Get()) c->SetEnabled(false);
   if (engine::GameObject* o = sightOverlay.Get()) o->SetActive(false);
+}
+
+void TankGunSight::Update() {
+  kits::tank::TankCamera* cam = tankCamera.Get();
+  engine::Transform* hull = cam ? cam->target.Get() : nullptr;
+  if (!hull || inSight || cam->useInput) return;
+  const engine::Vector3 f = hull->forward();
+  if (f.x * f.x + f.z * f.z < 1e-8f) return;
+  cam->aimHeading = engine::Mathf::Repeat(std::atan2(f.x, f.z) * engine::Mathf::Rad2Deg, 360);
 }
 
 void TankGunSight::ShowSight(bool on) {

@@ -40,6 +40,9 @@ class TankGunSight : public engine::MonoBehaviour {
   // Called on every view change of the tank camera.
   void ShowSight(bool on);
   void Awake() override;
+  // Outside the sight nothing else turns the aim: the turret faces where the tank goes, as
+  // the level's own camera does.
+  void Update() override;
   // A tank leaving the screen (a form change) leaves the sight as well.
   void OnDisable() override;
 
