@@ -319,6 +319,7 @@ class World {
   int ColliderGroup(const ColliderRec* c) const;
   void SetProxyGroup(btCollisionObject* o, int group);
   void PlaceTriggers(BodyRec* b, const btTransform& pose);
+  void MoveTriggerBox(ColliderRec* c, const btVector3& velocity);
   bool CheckBodyCollider(BodyRec* b, ColliderRec* c);
   void ConnectJoint(JointRec* r, bool capture);
   void DisconnectJoint(JointRec* r);

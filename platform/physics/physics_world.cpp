@@ -597,13 +597,39 @@ void World::BodySettingsChanged(Rigidbody* rb) {
 }
 
 void World::PlaceTriggers(BodyRec* b, const btTransform& pose) {
+  const btVector3 velocity = b->rb->isKinematic() ? btVector3(0, 0, 0) : b->body->getLinearVelocity();
   for (ColliderRec* c : b->triggers) {
     if (!c->object) continue;
     const btTransform t = pose * c->local;
     c->object->setWorldTransform(t);
     c->object->setInterpolationWorldTransform(t);
-    world_.updateSingleAabb(c->object.get());
+    MoveTriggerBox(c, velocity);
   }
+}
+
+void World::MoveTriggerBox(ColliderRec* c, const btVector3& velocity) {
+  // The broadphase refits a proxy's tree leaf, and searches the trees for its new pairs
+  // (the dear part, for a wide sensor among many bodies), whenever the box leaves the leaf.
+  // A trigger carried by a moving body would do so every step; its leaf is grown instead,
+  // by a margin that covers a few steps of the motion. Queries and pairs then see a few
+  // more candidates near it, which their exact tests drop.
+  btCollisionObject* o = c->object.get();
+  auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+  if (!proxy || !c->leaf.shape) return;
+  btVector3 mn, mx;
+  c->leaf.shape->getAabb(o->getWorldTransform(), mn, mx);
+  const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= pad;
+  mx += pad;
+  const bool inLeaf = proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf &&
+                      proxy->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx));
+  if (!inLeaf) {
+    const btVector3 half = (mx - mn) * btScalar(0.5);
+    const btScalar grow = btScalar(0.05) + btScalar(0.05) * half[half.maxAxis()] + 4 * dt_ * velocity.length();
+    mn -= btVector3(grow, grow, grow);
+    mx += btVector3(grow, grow, grow);
+  }
+  broadphase_.setAabb(proxy, mn, mx, &dispatcher_);
 }
 
 void World::TeleportBody(BodyRec* b, const btTransform& pose) {
