@@ -8,13 +8,16 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
 #include <vector>
 
 #include "content/droids/droid_templates.h"
 #include "enemies/droids/ai.h"
 #include "enemies/droids/controllers.h"
+#include "enemies/droids/effect_pool.h"
 #include "enemies/droids/health.h"
 #include "enemies/droids/projectiles.h"
 #include "enemies/droids/weapons.h"
@@ -30,13 +33,29 @@
 
 namespace {
 std::atomic<long> g_allocs{0};
+// FORMSHIFT_BENCH_TRACE_ALLOCS=N prints where the first N allocations of the steady-state
+// shot frames come from (to find them; the figures are then meaningless).
+constexpr int kTraceDepth = 24;
+int g_traceLeft = 0;
+bool g_tracing = false;
+void Trace() {
+  if (!g_tracing || g_traceLeft <= 0) return;
+  g_tracing = false;  // backtrace may allocate once
+  void* stack[kTraceDepth];
+  const int depth = backtrace(stack, kTraceDepth);
+  std::fprintf(stderr, "-- allocation\n");
+  backtrace_symbols_fd(stack, depth, 2);
+  --g_traceLeft;
+  g_tracing = true;
 }
+}  // namespace
 
 // Replacing the global allocator pairs malloc with free by design.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
+  Trace();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -174,8 +193,9 @@ BENCHMARK(BM_DroidsChasing)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMill
 BENCHMARK(BM_DroidsChasingAndFiring)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Allocations of a shot once every pooled projectile has flown at least once: the shot
-// itself reuses its instance; the explosion it leaves is a fresh object, as each hit spawns
-// one. `explosion_allocs` is what spawning one explosion costs on its own.
+// reuses its instance, and the explosion it leaves is an earlier shot's, shown again.
+// `explosion_allocs` is what spawning a fresh explosion would cost instead; `explosion_pool`
+// how many explosions the pool made in all.
 void BM_ShotAllocationsInSteadyState(benchmark::State& state) {
   DroidLevel level(30, true, 10);
   for (int i = 0; i < 25 * kFramesPerSecond; ++i) level.Frame();  // more than 10 shots a weapon
@@ -183,12 +203,15 @@ void BM_ShotAllocationsInSteadyState(benchmark::State& state) {
   CountShots(level, lastFire);
   FrameAllocs counted;
   long shots = 0;
+  if (const char* t = std::getenv("FORMSHIFT_BENCH_TRACE_ALLOCS")) g_traceLeft = std::atoi(t);
+  g_tracing = g_traceLeft > 0;
   for (auto _ : state) {
     for (int f = 0; f < kFramesPerSecond; ++f) {
       counted.Frame(level);
       shots += CountShots(level, lastFire);
     }
   }
+  g_tracing = false;
   const long before = g_allocs.load();
   GameObject* boom = Instantiate(Templates::Find(content::kDroidShotExplosion), {0, -50, 0}, Quaternion::identity);
   const long explosion = g_allocs.load() - before;
@@ -196,6 +219,7 @@ void BM_ShotAllocationsInSteadyState(benchmark::State& state) {
   state.counters["shots"] = static_cast<double>(shots);
   state.counters["allocs/shot"] = shots ? static_cast<double>(counted.allocs) / static_cast<double>(shots) : 0.0;
   state.counters["explosion_allocs"] = static_cast<double>(explosion);
+  state.counters["explosion_pool"] = bb::EffectPool::Size(Templates::Find(content::kDroidShotExplosion));
 }
 BENCHMARK(BM_ShotAllocationsInSteadyState)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

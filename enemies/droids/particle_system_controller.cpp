@@ -1,5 +1,6 @@
 #include "enemies/droids/particle_system_controller.h"
 
+#include "enemies/droids/effect_pool.h"
 #include "platform/core/engine.h"
 #include "platform/core/register.h"
 #include "platform/particles/particle_system.h"
@@ -25,7 +26,7 @@ engine::Sequence ParticleSystemController::Check() {
     engine::ParticleSystem* ps = system_.Get();
     if (ps && ps->IsAlive(true)) continue;
     if (OnlyDeactivate) gameObject()->SetActive(false);
-    else engine::Destroy(gameObject());
+    else if (!Varnel::Brawlbots::EffectPool::Release(gameObject())) engine::Destroy(gameObject());  // a pooled one goes back
     co_return;
   }
 }

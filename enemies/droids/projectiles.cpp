@@ -1,5 +1,6 @@
 #include "enemies/droids/projectiles.h"
 
+#include "enemies/droids/effect_pool.h"
 #include "enemies/droids/player_forms.h"
 #include "enemies/droids/weapons.h"
 #include "platform/core/register.h"
@@ -140,7 +141,8 @@ void Projectile::Explode() {
     facing = Quaternion::LookRotation(h.normal);
   }
   if (explosionPrefab) {
-    GameObject* boom = engine::Instantiate(explosionPrefab, at, facing);
+    // Pooled: a shot's explosion is shown again by a later shot once it has died out.
+    GameObject* boom = EffectPool::Spawn(explosionPrefab, at, facing);
     if (Collider* c = hit.Get(); boom && c) boom->transform()->SetParent(c->transform());  // rides on what it hit
   }
   StartSequence(WaitForTrail());
@@ -219,6 +221,9 @@ FS_REGISTER(Explosion) {
 }
 
 void Explosion::OnEnable() {
+  // Shown again from a pool, it starts as a fresh one: nothing hit yet.
+  targetHealth = nullptr;
+  targetRigidbody = nullptr;
   const Vector3 centre = transform()->position();
   const int n = engine::Physics::OverlapSphereNonAlloc(centre, effectRadius, g_overlap, kMaxHits, effectLayers);
   if (hits.capacity() == 0) hits.reserve(kMaxHits);

@@ -1,7 +1,7 @@
 # A droid in the real level: the player drives the car into a hovering droid's spotting
-# volume at the west field; it wakes, closes in and fires; a damage pack from the car (as the
-# player's weapon hits deal it) destroys it, which counts a kill (500 points, 100 coins) and
-# leaves a wreck that burns, goes black and fades away.
+# volume at the west field; it wakes, closes in and fires; the car's guns, fired with their
+# button, shoot it down (two shots of 20, each taken three times), which counts a kill
+# (500 points, 100 coins) and leaves a wreck that burns, goes black and fades away.
 # args: --scene GamePlayBackUp
 set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
@@ -26,8 +26,16 @@ expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsAttacking true
 wait 3
 expect call @Varnel.Brawlbots.AI[4] Varnel.Brawlbots.AI.IsReady true
 expect call @Varnel.Brawlbots.AI[4].weapon Varnel.Brawlbots.WeaponAI.IsCoolingDown true
-call @Varnel.Brawlbots.AI[4].character DamageManager.ApplyDamage DamagePack(500 @MainManager.Car)
+# The car stands facing west; the droid, hovering round it, comes into the guns' line.
+expect field @Varnel.Brawlbots.AI[4].character DamageManager.HP 100
+set @MainManager.Car Transform.position (-150, 0, 5)
+set @MainManager.Car Transform.eulerAngles (0, 270, 0)
+set @Varnel.Brawlbots.AI[4].character Transform.position (-158, 1.2, 5)
 frames 1
+expect shown CarCanvas/CarWeaponSelection/FireGuns true
+expect field @MainManager MainManager.pointsScored 0
+tap CarCanvas/CarWeaponSelection/FireGuns
+wait 0.5
 expect field @MainManager MainManager.pointsScored 500
 # Coins start at 500 in a fresh store.
 expect pref CashEarned 600
