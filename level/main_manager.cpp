@@ -124,6 +124,18 @@ FS_REGISTER(MainManager) {
   t.Field("isPlayed", &M::isPlayed);
   t.Field("isFailed", &M::isFailed);
   t.Field("isAddShow", &M::isAddShow);
+  // Read-only: "none", "won" or "lost", whichever end the level reached first.
+  t.Property<std::string>(
+      "outcome",
+      [](M& m) {
+        switch (m.outcome()) {
+          case M::Outcome::Won: return std::string("won");
+          case M::Outcome::Lost: return std::string("lost");
+          case M::Outcome::None: break;
+        }
+        return std::string("none");
+      },
+      nullptr);
   t.Field("blackPanel", &M::blackPanel);
   t.Field("state", &M::state);
   t.Field("miniGunSound", &M::miniGunSound);

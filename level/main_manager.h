@@ -234,4 +234,15 @@ class MainManager : public engine::MonoBehaviour {
 
   bool loadReported_ = false;  // a broken loading readout is logged once per load
   bool loadStarted_ = false;
+
+ public:
+  // How the level ends, fixed by whichever came first: the score target met (completion)
+  // or a failure begun. The other one arriving later is dropped, so a player who died in
+  // the seconds before the completion panel still wins, and a rocket landing after a death
+  // does not turn the defeat into a win.
+  enum class Outcome { None, Won, Lost };
+  Outcome outcome() const { return outcome_; }
+
+ private:
+  Outcome outcome_ = Outcome::None;
 };

@@ -40,6 +40,11 @@ void SetVolume(float v) { engine::AudioListener::volume = v; }
 void MainManager::LevelCompleted() { StartSequence(LevelCompletedSequence()); }
 
 engine::Sequence MainManager::LevelCompletedSequence() {
+  if (outcome_ == Outcome::Lost) {
+    engine::Debug::Log("MainManager: the level has already failed; the completion is ignored");
+    co_return;
+  }
+  outcome_ = Outcome::Won;
   for (const auto& spawner : AiCreateScript) {
     if (!spawner) continue;
     spawner->createVehicles = false;
@@ -95,6 +100,11 @@ engine::Sequence MainManager::LevelCompletedSequence() {
 void MainManager::LevelFailed() { StartSequence(failedActive()); }
 
 engine::Sequence MainManager::failedActive() {
+  if (outcome_ == Outcome::Won) {
+    engine::Debug::Log("MainManager: the level is already won; the failure is ignored");
+    co_return;
+  }
+  outcome_ = Outcome::Lost;
   if (!IsMode(GameMode::Shooter) && !IsMode(GameMode::ArmedCar) && !isPlayed) {
     for (const auto& spawner : AiCreateScript) {
       if (!spawner) continue;

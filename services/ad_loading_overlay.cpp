@@ -6,7 +6,18 @@
 
 FS_REGISTER(AdLoadingOverlay) { t.Field("hideAfter", &AdLoadingOverlay::hideAfter); }
 
-void AdLoadingOverlay::OnEnable() { StartSequence(HideWhenUncovered()); }
+void AdLoadingOverlay::OnEnable() {
+  StartSequence(HideWhenUncovered());
+  engine::Ref<AdLoadingOverlay> self(this);
+  closeListener_ = engine::AdService::AddCloseListener([self] {
+    if (AdLoadingOverlay* o = self.Get()) o->gameObject()->SetActive(false);
+  });
+}
+
+void AdLoadingOverlay::OnDisable() {
+  if (closeListener_ != 0) engine::AdService::RemoveCloseListener(closeListener_);
+  closeListener_ = 0;
+}
 
 engine::Sequence AdLoadingOverlay::HideWhenUncovered() {
   // Unscaled: the game may be paused under the ad. Once the ad it stands for has covered

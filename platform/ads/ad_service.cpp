@@ -1,8 +1,10 @@
 #include "platform/ads/ad_service.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/ads/ad_core.h"
 #include "platform/ads/banner_view.h"
@@ -372,7 +374,37 @@ bool AdService::IsCovered() {
   return c.cover.has_value();
 }
 
-bool AdService::Close() { return Core().Close(); }
+namespace {
+// Main thread only, like the closes that call them.
+std::vector<std::pair<std::uint64_t, std::function<void()>>>& CloseListeners() {
+  static std::vector<std::pair<std::uint64_t, std::function<void()>>> listeners;
+  return listeners;
+}
+std::uint64_t g_nextCloseListener = 0;
+}  // namespace
+
+bool AdService::Close() {
+  if (!Core().Close()) return false;
+  // A copy: a listener may add or remove listeners. One removed meanwhile is not called.
+  const auto listeners = CloseListeners();
+  for (const auto& [id, fn] : listeners) {
+    const auto& now = CloseListeners();
+    const bool still = std::any_of(now.begin(), now.end(), [id = id](const auto& l) { return l.first == id; });
+    if (still && fn) fn();
+  }
+  return true;
+}
+
+std::uint64_t AdService::AddCloseListener(std::function<void()> listener) {
+  const std::uint64_t id = ++g_nextCloseListener;
+  CloseListeners().emplace_back(id, std::move(listener));
+  return id;
+}
+
+void AdService::RemoveCloseListener(std::uint64_t id) {
+  std::erase_if(CloseListeners(), [id](const auto& l) { return l.first == id; });
+}
+
 bool AdService::EarnReward() { return Core().EarnReward(); }
 bool AdService::Click() { return Core().Click(); }
 bool AdService::ClickBanner(std::uint64_t id) { return Core().ClickBanner(id); }

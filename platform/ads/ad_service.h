@@ -77,6 +77,11 @@ class AdService : public EngineSystem {
   // The player's operations (the renderer's buttons, script lines). Each returns false
   // when there was nothing to act on. AnswerConsentForm writes preferences: main thread.
   static bool Close();            // closes what covers the game
+  // Main thread. Called by a Close() that closed something, before it returns, so that
+  // what stood in front of the game for the ad can go at once; the ad's own events still
+  // come later, through the worker. Returns an id for RemoveCloseListener.
+  static std::uint64_t AddCloseListener(std::function<void()> listener);
+  static void RemoveCloseListener(std::uint64_t id);
   static bool EarnReward();       // a rewarded ad's countdown runs to its end now
   static bool Click();            // a click on what covers the game
   static bool ClickBanner(std::uint64_t id);

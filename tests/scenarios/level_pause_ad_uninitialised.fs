@@ -1,5 +1,5 @@
-# With the ad network not initialised the return after an interstitial still takes the
-# ad overlay away, so the pause panel under it takes taps again.
+# With the ad network not initialised, closing an interstitial still takes the ad overlay
+# away at once, so the pause panel under it takes the very next tap.
 # args: --scene GamePlayBackUp
 set MainMenuManager.modeIndex 2
 wait 14
@@ -8,7 +8,6 @@ call @MainManager MainManager.Pause
 frames 2
 expect shown @AdsManagerCustom.AdloadingPanel true
 ads close
-frames 1
 expect shown @AdsManagerCustom.AdloadingPanel false
 tap EndCanvas/PausePanel/Resume
 frames 1

@@ -215,6 +215,82 @@ TEST_F(Outcome, TwoFailuresBeforeThePanelBothShowIt) {
   EXPECT_EQ(Reports(ProgressionStatus::Fail).size(), 2u);
 }
 
+// ---- the first end holds -------------------------------------------------------------
+
+// Whichever end the level reaches first is the one the player gets: a death, the health
+// drain or an edge while the completion waits (or behind its panel) fails nothing, and a
+// kill that lands once a failure has begun wins nothing.
+struct LateEnd {
+  const char* name;
+  GameMode mode;
+  double failAfter;  // seconds after the target was met
+};
+
+class FirstEndHolds : public Outcome, public ::testing::WithParamInterface<LateEnd> {
+ protected:
+  // The three ways a level fails.
+  void FailEveryWay() {
+    mm().LevelFailed();
+    mm().ReducePlayerHealth(1000);
+    mm().StartFailedActive();
+  }
+};
+
+TEST_P(FirstEndHolds, AFailureAfterTheTargetKeepsTheWin) {
+  const LateEnd& c = GetParam();
+  Start(c.mode);
+  Win();
+  Run(c.failAfter);
+  FailEveryWay();
+  EXPECT_FALSE(Shown(mm().defeatPrefab));
+  Run(5.5);
+  EXPECT_TRUE(Shown(mm().CompletedPanel));
+  EXPECT_FALSE(Shown(mm().failedPanel));
+  EXPECT_FALSE(mm().isFailed);
+  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_TRUE(Reports(ProgressionStatus::Fail).empty());
+  EXPECT_EQ(Reports(ProgressionStatus::Complete).size(), 1u);
+  EXPECT_EQ(Pref("DiamondsEarned"), 10);
+  EXPECT_EQ(Pref(("LevelsCompleted" + std::to_string(static_cast<int>(c.mode))).c_str()), 1);
+  EXPECT_EQ(mm().outcome(), MainManager::Outcome::Won);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModesAndMoments, FirstEndHolds,
+    ::testing::Values(LateEnd{"CareerAtOnce", GameMode::Career, 0}, LateEnd{"CareerDuringVictory", GameMode::Career, 2.5},
+                      LateEnd{"CareerBehindThePanel", GameMode::Career, 5.2},
+                      LateEnd{"ArmedCarDuringTheWait", GameMode::ArmedCar, 1.5},
+                      LateEnd{"ShooterDuringTheWait", GameMode::Shooter, 2.9},
+                      LateEnd{"RocketLauncherDuringVictory", GameMode::RocketLauncher, 2.1}),
+    [](const ::testing::TestParamInfo<LateEnd>& i) { return std::string(i.param.name); });
+
+class LateWin : public Outcome, public ::testing::WithParamInterface<GameMode> {};
+
+TEST_P(LateWin, AWinAfterAFailureBeganKeepsTheFailure) {
+  const GameMode mode = GetParam();
+  Start(mode);
+  mm().LevelFailed();
+  Run(1);
+  const int coins = Pref("CashEarned", 500);
+  Win();
+  // The kills still score; they end nothing.
+  EXPECT_EQ(mm().pointsScored, 1000);
+  EXPECT_EQ(Pref("CashEarned"), coins + 200);
+  EXPECT_FALSE(mm().isCompleted);
+  Run(5.5);
+  EXPECT_TRUE(Shown(mm().failedPanel));
+  EXPECT_FALSE(Shown(mm().CompletedPanel));
+  EXPECT_FALSE(Shown(mm().victoryPrefab));
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_TRUE(Reports(ProgressionStatus::Complete).empty());
+  EXPECT_EQ(Reports(ProgressionStatus::Fail).size(), 1u);
+  EXPECT_EQ(Pref("DiamondsEarned", 0), 0);
+  EXPECT_EQ(Pref(("LevelsCompleted" + std::to_string(static_cast<int>(mode))).c_str(), 0), 0);
+  EXPECT_EQ(mm().outcome(), MainManager::Outcome::Lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(CareerAndArmedCar, LateWin, ::testing::Values(GameMode::Career, GameMode::ArmedCar));
+
 // ---- pause ---------------------------------------------------------------------------
 
 TEST_F(Outcome, EveryOtherPauseShowsAnAd) {

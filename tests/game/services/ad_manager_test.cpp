@@ -85,6 +85,37 @@ TEST_F(AdManager, TwoLevelStartsWithNoInterstitialReady) {
   EXPECT_EQ(AdService::Presentation().fullScreen->unitId, "unit-inter");
 }
 
+TEST_F(AdManager, TheOverlayGoesOnTheCloseItselfAndTheCallbacksStillComeLater) {
+  AdsManagerCustom* ads = MakeAds();
+  ads->init_Ads();
+  Settle();
+  ads->LoadAdmobInterstitial();
+  Settle();
+  ASSERT_TRUE(ads->interstitial);
+  ads->ShowAdmobInterstitial();
+  e.Frame(kFrame);
+  ASSERT_TRUE(Covered());
+  ASSERT_TRUE(Shown(ads->AdloadingPanel));
+  ASSERT_TRUE(AdService::Close());
+  EXPECT_FALSE(Shown(ads->AdloadingPanel)) << "the screen under it takes the next tap";
+  // The manager's own answers keep their way: the resume and the closed event come later.
+  EXPECT_EQ(ads->appOpenAdCounter, 1);
+  EXPECT_EQ(IndexOf("Interstitial ad closed."), -1);
+  Run(0.1);
+  Settle();
+  EXPECT_EQ(ads->appOpenAdCounter, 0);
+  EXPECT_GE(IndexOf("Interstitial ad closed."), 0);
+  EXPECT_FALSE(Shown(ads->AdloadingPanel));
+  // Shown again for the next ad, it waits for that ad's close.
+  ASSERT_TRUE(ads->interstitial && ads->interstitial->CanShowAd());
+  ads->ShowAdmobInterstitial();
+  Run(0.1);
+  ASSERT_TRUE(Covered());
+  EXPECT_TRUE(Shown(ads->AdloadingPanel));
+  ASSERT_TRUE(AdService::Close());
+  EXPECT_FALSE(Shown(ads->AdloadingPanel));
+}
+
 TEST_F(AdManager, AFailedInterstitialLoadIsLoggedWithTheServicesMessage) {
   AdService::Config().SetFill(AdKind::Interstitial, false);
   AdsManagerCustom* ads = MakeAds();
