@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "app/demo/hand.h"
 #include "app/demo/pilot.h"
+#include "app/demo/witness.h"
 #include "frontend/daily_reward_payout.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/splash_screen.h"
@@ -322,6 +324,10 @@ Outcome Demo::PlayLevel(int mode) {
   const int gems0 = engine::PlayerPrefs::GetInt("DiamondsEarned", 0);
   const double start = time_;
   pilot_.emplace(hand_, mode);
+  Witness witness(mode);
+  // For whoever tunes the pilot: a status line a second on the error stream.
+  const bool trace = std::getenv("FORMSHIFT_DEMO_TRACE") != nullptr;
+  double nextTrace = 0;
   MainManager* m = nullptr;
   bool ended = false;
   bool idled = false;
@@ -355,6 +361,11 @@ Outcome Demo::PlayLevel(int mode) {
       pilot_->Step(time_ - start, host_.dt);
     }
     if (!Frame()) break;
+    witness.Watch(time_ - start);
+    if (trace && time_ - start >= nextTrace) {
+      nextTrace += 1;
+      *host_.err << "demo: trace: " << witness.Status(time_ - start) << "; aim " << pilot_->aim() << "\n";
+    }
   }
   o.seconds = time_ - start;
   hand_.ReleaseAll();
@@ -362,6 +373,10 @@ Outcome Demo::PlayLevel(int mode) {
     Frame();  // the pay-out of the panel's frame is in the store by the next
     m = MainManager::Instance.Get();
     o.kind = Shown(m->CompletedPanel) ? Outcome::Kind::Won : Outcome::Kind::Lost;
+    if (o.kind == Outcome::Kind::Lost) {
+      const std::string cause = witness.LossCause();
+      o.note = "lost: " + (cause.empty() ? std::string("no cause seen") : cause);
+    }
   } else if (stopped_) {
     o.kind = Outcome::Kind::Error;
     o.note = error_;

@@ -1,5 +1,7 @@
 #include "app/demo/pilot.h"
 
+#include "app/demo/threats.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -32,6 +34,7 @@ using engine::Vector3;
 constexpr float kFireRange = 70;
 constexpr float kWalkerStop = 12;
 constexpr float kWalkerTooClose = 7;
+constexpr float kCareerStop = 25;  // the cannons reach far: no need to drive into a laser
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
 constexpr float kVehicleFireRange = 150;
@@ -110,6 +113,47 @@ GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
 }
 
 Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
+  if (mode_ == static_cast<int>(GameMode::RocketLauncher) || mode_ == static_cast<int>(GameMode::Survival))
+    return PickNearest(from, pickups);
+  // What wins the level is points: a kill is worth 500, a destroyed car 200. The cost of a
+  // target is the way to it, more for what takes long to destroy or scores less; laser
+  // cars come first, as they are also what ends a level soonest.
+  Target best;
+  float bestCost = 1e30f;
+  for (const Threat& th : Threats(from)) {
+    if (!th.scores || th.kind == Kind::Pedestrian) continue;
+    // Guns on the ground fire level: what flies is out of their reach.
+    if (th.flying || th.at.y > from.y + 6) continue;
+    float cost = th.distance;
+    if (!th.enemy) cost = cost * 2.5f + 30;
+    if (th.hp > 600) cost += 400;  // a practice post: last of all
+    if (th.kind == Kind::LaserCar) cost *= 0.5f;
+    if (th.object == lockedOn_.Get()) cost *= 0.7f;  // no dithering between two
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = Target{th.object, th.at, th.distance, true};
+    }
+  }
+  if (pickups) {
+    // The mini gun's pickup is worth a detour; coins and diamonds only when nothing is to fight.
+    for (const char* tag : {"MiniGunParticle", "Coin", "Diamond"}) {
+      const bool gun = std::string_view(tag) == "MiniGunParticle";
+      for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+        if (Ignored(g) || !Alive(g)) continue;
+        const float d = Vector3::Distance(Flat(g->transform()->position()), Flat(from));
+        if (best.object && !(gun && d < kPickupDetour)) continue;
+        const float cost = gun ? d * 0.6f : d + 1000;
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = Target{g, g->transform()->position(), d, false};
+        }
+      }
+    }
+  }
+  return best;
+}
+
+Pilot::Target Pilot::PickNearest(Vector3 from, bool pickups) const {
   Target best;
   float bestScore = 1e30f;
   auto consider = [&](GameObject* g, bool enemy, float weight) {
@@ -190,6 +234,7 @@ void Pilot::Step(double t, double dt) {
   // A vehicle stuck where it is goes for enemies only: no pickup comes to it.
   const bool pickups = form->GetComponent<kits::shooter::ThirdPersonController>() || !Stuck(t);
   Target target = PickTarget(form->transform()->position(), pickups);
+  if (target.enemy) lockedOn_ = target.object;
   // A pickup this form drives through without taking it is left alone from then on.
   if (target.object && !target.enemy && target.distance < 1.5f) {
     if (reachedPickup_.Get() != target.object) {
@@ -243,7 +288,8 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     Vector3 move = want;
     // The shooter's camera looks down a little: its aim reaches the ground not far ahead.
     const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
-    const float stop = shooter ? kShooterStop : kWalkerStop;
+    const bool career = mode_ == static_cast<int>(GameMode::Career);
+    const float stop = shooter ? kShooterStop : career ? kCareerStop : kWalkerStop;
     const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
     if (target.object && target.enemy) {
       if (d < tooClose) {
@@ -323,7 +369,11 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
     off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), to, Vector3::up));
   }
   // A vehicle that cannot get moving fires where it points anyway, as a player would.
-  const bool ahead = inRange && (off < 35 || (walker && target.distance < 8) || (!walker && Stuck(t)));
+  // The robot's cannons and the car's guns fire straight ahead: they wait until it points at
+  // the target. The shooter's firearms aim with the camera.
+  const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
+  const float cone = shooter ? 35.0f : mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
+  const bool ahead = inRange && (off < cone || (walker && target.distance < 8) || (!walker && Stuck(t)));
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);
@@ -389,7 +439,9 @@ bool Pilot::Stuck(double t) const { return t - movedAt_ > 6; }
 void Pilot::ChangeForm(double t) {
   // Only where the player may change form; rocket-launcher, shooter and armed-car levels
   // keep theirs (their form buttons are hidden anyway).
-  if (mode_ != static_cast<int>(GameMode::Career) && mode_ != static_cast<int>(GameMode::Survival)) return;
+  // The career level is won on foot: the robot's arm cannons destroy a laser car in two
+  // hits, sooner than any other form can.
+  if (mode_ != static_cast<int>(GameMode::Survival)) return;
   if (t < nextFormTry_) return;
   MainManager* m = MainManager::Instance.Get();
   if (!m) return;

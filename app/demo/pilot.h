@@ -43,6 +43,8 @@ class Pilot {
     bool enemy = false;
   };
   Target PickTarget(engine::Vector3 from, bool pickups) const;
+  // The plain rule of the launcher and survival levels: the nearest enemy, a pickup near it.
+  Target PickNearest(engine::Vector3 from, bool pickups) const;
   bool Ignored(const engine::GameObject* g) const;
   void Steer(engine::GameObject* form, const Target& target, double t);
   // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
@@ -85,6 +87,7 @@ class Pilot {
   engine::Ref<engine::GameObject> reachedPickup_;
   double reachedAt_ = 0;
   std::vector<engine::Ref<engine::GameObject>> ignored_;
+  engine::Ref<engine::GameObject> lockedOn_;  // the enemy it went for last
   int wander_ = 0;
   double wanderUntil_ = 0;
 };

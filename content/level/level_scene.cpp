@@ -120,6 +120,7 @@ using namespace content::build;
 constexpr int kRobots = 6;  // the selectable robots
 constexpr float kMaxHealth = 200;
 constexpr float kEdge = 190;  // the game-over edges, inside the 400-unit ground
+constexpr float kFloorDepth = 60;  // the game-over floor's centre, under the ground and the sea
 
 GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool shown = true) {
   GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
@@ -620,6 +621,12 @@ struct Builder {
       wall->AddComponent<engine::BoxCollider>()->SetSize(sides[i].second);
       wall->AddComponent<gameOverScript>();
     }
+    // A form pressed through the ground (a crowd of cars can do that) would fall for ever and
+    // the level would never end: far below everything, a floor fails it like the edges.
+    GameObject* floor = Make("GameOverFloor");
+    floor->transform()->SetPosition(Vector3(0, -kFloorDepth, 0));
+    floor->AddComponent<engine::BoxCollider>()->SetSize(Vector3(8 * edge, 20, 8 * edge));
+    floor->AddComponent<gameOverScript>();
 
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();
     music->playOnAwake = false;

@@ -100,4 +100,16 @@ TEST_F(LevelScene, TheCompletionPanelsRewardsComeInOneAfterAnother) {
   EXPECT_NEAR(reward->transform()->localScale().x, 1.0f, 1e-3f);
 }
 
+// A form pushed under the ground falls on to the game-over floor: the level fails instead
+// of waiting for ever on a player who is falling.
+TEST_F(LevelScene, AFormUnderTheGroundFailsTheLevel) {
+  Run(0.5);
+  engine::GameObject* robot = mm->Robot.Get();
+  ASSERT_TRUE(robot->activeInHierarchy());
+  robot->transform()->SetPosition(engine::Vector3(20, -5, 20));
+  Run(8);
+  EXPECT_TRUE(mm->failedPanel->activeInHierarchy());
+  EXPECT_GT(robot->transform()->position().y, -80.0f);
+}
+
 }  // namespace
