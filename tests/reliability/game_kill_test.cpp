@@ -135,7 +135,11 @@ void MenuScript(std::ostringstream& s, const State& st) {
     diamonds -= u.diamonds;
     return true;
   };
-  s << "frames 2\n"
+  // The menu starts the run-wide ad manager; a full-screen ad at a level change would cover
+  // the game until closed, and the ads are not what this checks.
+  s << "ads interstitial nofill\n"
+    << "ads appopen nofill\n"
+    << "frames 2\n"
     << "call @MainMenuManager MainMenuManager.onMainButtonClicked \"Play\"\n"
     << "frames 1\n";
   for (int i = 1; i <= 5; ++i) {
@@ -256,7 +260,12 @@ class GameKill : public ::testing::Test {
       _exit(127);
     }
     f.pid = pid;
-    f.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(minMs, maxMs)(rng));
+    int ms = std::uniform_int_distribution<int>(minMs, maxMs)(rng);
+    // One scripted run in four may live up to three times as long: a level's end is some
+    // 400 frames in, which a loaded machine may not reach inside the short window.
+    if (!demo_ && std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+      ms = std::uniform_int_distribution<int>(maxMs, 3 * maxMs)(rng);
+    f.killAt = Clock::now() + std::chrono::milliseconds(ms);
   }
 
   // The run's commit records, whole lines only; a torn last line is cut off the file.
@@ -437,9 +446,9 @@ std::uint64_t Seed() {
 }
 
 // The menu's purchases, then scripted career levels: a level is about 7 s of game time,
-// near 0.1 s of real time headless on an idle machine (several times that on a busy one),
-// and a run's script holds 40, so nearly every run ends by the kill, anywhere from the
-// purchases to some levels in.
+// some 0.5 s of CPU headless (several times that in real time on a busy machine), and a
+// run's script holds 40, so nearly every run ends by the kill, anywhere from the purchases
+// to some levels in.
 TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
   const int folders = std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6));
   // A robot costs two levels' coins: every folder buys at least one.
