@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/effects.h"
 #include "enemies/droids/ai.h"
 #include "enemies/droids/ai_activator.h"
 #include "enemies/droids/controllers.h"
@@ -271,6 +272,7 @@ void ShotLook(GameObject* g, bb::Projectile* p) {
   GameObject* trail = GameObject::Create("Trail", g->transform());
   Effect(trail, kGlow, 40, 0.4f, true, true);  // hides itself when it has died out
   p->particleEffect = trail;
+  art::AddTrail(g, kGlow, 0.1f, 2.5f, {0, 0, -0.15f});
 }
 
 GameObject* BuildHomingShot() {
@@ -306,6 +308,7 @@ GameObject* BuildShotExplosion() {
   engine::ParticleSystem* ps = Effect(g, kGlow, 0, 0.5f, false, false);
   ps->emission.bursts.push_back({0, 30, 1, 0.1f});
   ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+  art::AddFireball(g, 2.2f, 0.8f);
   return g;
 }
 
@@ -324,10 +327,12 @@ GameObject* Wreck(const char* name, std::initializer_list<const char*> parts, Ve
   GameObject* fire = GameObject::Create("Fire", g->transform());
   fire->SetActive(false);
   Effect(fire, kGlow, 25, 0.8f, true, false);
+  art::AddBurning(fire, size.x, g->transform()->Find("Hull")->gameObject()->GetComponent<engine::MeshRenderer>());
   GameObject* smoke = GameObject::Create("Smoke", g->transform());
   smoke->SetActive(false);
   Effect(smoke, kDark, 12, 2.0f, true, false);
   Sensor("Zone", g, 6);
+  art::AddFireball(g, 3.5f);  // the droid blows up where its wreck appears
 
   auto* d = g->AddComponent<bb::DroidDestroyer>();
   d->effect = fire;

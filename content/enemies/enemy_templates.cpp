@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/enemies/enemy_behaviours.h"
 #include "enemies/population/despawner.h"
 #include "enemies/population/way_point_enemies.h"
@@ -177,6 +178,8 @@ GameObject* PoliceCar() {
   GameObject* wreck = GameObject::Create("Wreck", g->transform());
   wreck->SetActive(false);
   Part("Burnt", wreck, engine::Mesh::Box({1.8f, 0.8f, 4.2f}), {0, 0.4f, 0}, Color{0.1f, 0.1f, 0.1f, 1});
+  art::AddFireball(wreck, 5);
+  art::AddBurning(wreck, 1.6f);
   engine::MeshRenderer* shell = CarBody(g, {Color{0.1f, 0.15f, 0.5f, 1}, Color{0.95f, 0.95f, 0.95f, 1}});
   Part("LightBar", g, engine::Mesh::Box({1.2f, 0.15f, 0.3f}), {0, 2.15f, -0.2f}, Color{0.9f, 0.1f, 0.1f, 1});
   auto* traffic = g->AddComponent<kits::traffic::TrafficCar>();
@@ -256,6 +259,7 @@ GameObject* LaserCar() {
   GameObject* laser = Part("Laser", g, engine::Mesh::Box({0.08f, 0.08f, 40}), {0, -0.45f, 22}, Color{1, 0.1f, 0.8f, 1})
                           ->gameObject();
   laser->SetActive(false);
+  art::AddBeam(laser, Color{1, 0.15f, 0.85f, 1}, 0.14f, 40);
   auto* agent = g->AddComponent<engine::NavMeshAgent>();
   agent->speed = 9;
   agent->acceleration = 8;

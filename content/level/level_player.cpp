@@ -12,11 +12,13 @@
 // [SECTION] shooter robot
 // [SECTION] pickups
 // [SECTION] settings
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/robots/robot_kit.h"
@@ -431,8 +433,9 @@ void BuildCar(MainManager& m, Controls& keys) {
     selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.64f, 0.21f}, {200, 40}, g.label,
                                                24, kGold)->gameObject());
   }
-  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.7f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
-  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.58f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
+  // Spaced so that neither runs into the fire button beside them.
+  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.66f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
+  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.54f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
   // Shown with the car's canvas: every showing moves on to the next group.
   panel->SetActive(true);
 
@@ -468,6 +471,7 @@ void BuildCar(MainManager& m, Controls& keys) {
     engine::ParticleSystem* flame = Glow("NitroFlame", car, Vector3(x, 0.5f, -2.3f), {0.3f, 0.6f, 1, 1}, 120);
     flame->gameObject()->SetActive(false);
     nitro->nitrousParticles.emplace_back(flame->gameObject());
+    art::AddFlameJet(flame->gameObject(), Vector3::zero, 180, Color{0.35f, 0.65f, 1, 1}, 0.16f, 1.4f);
   }
   auto* nitroHold = nitroObj->AddComponent<kits::touch::TouchButton>();
   nitroHold->buttonName = "Nitro";
@@ -621,23 +625,69 @@ void BuildLaunchers(MainManager& m, Controls& keys) {
 
 // ---- [SECTION] shooter robot -----------------------------------------------------------
 
-// The shooter robot's firearms: the kit's rifle, a pistol and a shotgun. Their hits also
-// hurt hit points, as every other weapon of the player's does.
-const engine::Template* FirearmTemplate(const char* name, float damage, float rate, int clip, Vector3 size) {
-  return engine::Templates::Register(std::string("content.") + name, [=] {
-    GameObject* gun = GameObject::Create(name);
-    robots::BoxPart("Body", gun, Vector3(0, 0, 0), size, {0.2f, 0.2f, 0.22f, 1});
+// The shooter robot's firearms: a rifle, a pistol and a shotgun. Their hits also hurt hit
+// points, as every other weapon of the player's does. What one carries is sized for the
+// level's target, which grows by a kill a level (2 at the first, 81 at the last): the
+// rifle's full load (360) brings down the practice post twice, or some 60 foot soldiers
+// with half the shots missing, and the ammunition crates in the streets fill the reserve
+// of the firearm in hand again.
+struct FirearmSpec {
+  const char* name;
+  int id;
+  float damage, rate;  // per shot; shots per second
+  int clip, reserve;
+  float reloadTime;
+  Vector3 size;
+};
+constexpr FirearmSpec kRifle{"Rifle", kits::shooter::kRifleId, 20, 8, 30, 330, 1.2f, {0.08f, 0.12f, 0.7f}};
+constexpr FirearmSpec kPistol{"Pistol", 2, 35, 4, 15, 150, 0.9f, {0.07f, 0.12f, 0.3f}};
+constexpr FirearmSpec kShotgun{"Shotgun", 3, 80, 1.5f, 8, 72, 1.6f, {0.1f, 0.14f, 0.9f}};
+
+const engine::Template* FirearmTemplate(const FirearmSpec& s) {
+  return engine::Templates::Register(std::string("content.") + s.name, [s] {
+    GameObject* gun = GameObject::Create(s.name);
+    robots::BoxPart("Body", gun, Vector3(0, 0, 0), s.size, {0.2f, 0.2f, 0.22f, 1});
     GameObject* muzzle = GameObject::Create("Muzzle", gun->transform());
-    muzzle->transform()->SetLocalPosition(Vector3(0, 0.03f, size.z * 0.5f + 0.02f));
+    muzzle->transform()->SetLocalPosition(Vector3(0, 0.03f, s.size.z * 0.5f + 0.02f));
     auto* f = gun->AddComponent<kits::shooter::Firearm>();
     f->muzzle = muzzle->transform();
-    f->damage = damage;
-    f->fireRate = rate;
-    f->clipSize = clip;
-    f->ammo = clip;
+    f->damage = s.damage;
+    f->fireRate = s.rate;
+    f->clipSize = s.clip;
+    f->ammo = s.clip;
+    f->reserveAmmo = s.reserve;
+    f->reloadTime = s.reloadTime;
     return gun;
   });
 }
+
+kits::shooter::ItemDefinition FirearmItem(const FirearmSpec& s) {
+  return {s.id, s.name, kits::shooter::ItemType::Firearm, 1, FirearmTemplate(s)};
+}
+
+// An ammunition crate: the shooter robot walking into it gets the reserve of the firearm in
+// its hand back to a full load; the crate then hides and its particleHandler brings it back.
+// It lies only in the shooter mode, the one whose robot carries firearms.
+class AmmoCrate : public engine::MonoBehaviour {
+  FS_OBJECT(AmmoCrate, engine::MonoBehaviour)
+
+  void Start() override {
+    if (MainMenuManager::modeIndex != static_cast<int>(GameMode::Shooter)) engine::Destroy(gameObject());
+  }
+  void OnTriggerEnter(engine::Collider* other) override {
+    if (!other || !gameObject()->activeInHierarchy()) return;
+    auto* shooter = other->GetComponentInParent<kits::shooter::ShooterManager>();
+    if (!shooter || !shooter->CompareTag("Player")) return;
+    kits::shooter::Firearm* f = shooter->CurrentWeapon();
+    auto* items = shooter->GetComponent<kits::shooter::ItemManager>();
+    if (!f || !items) return;
+    for (const FirearmSpec* s : {&kRifle, &kPistol, &kShotgun})
+      if (items->EquippedId(0) == s->id) f->reserveAmmo = std::max(f->reserveAmmo, s->reserve);
+    gameObject()->SetActive(false);
+  }
+};
+
+FS_REGISTER(AmmoCrate) {}
 
 void HurtHitPoints(kits::shooter::Firearm* f) {
   if (f->onHit.runtimeCount() > 0) return;  // already hooked
@@ -656,12 +706,8 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   bot->tag = "Player";
   m.vBotShooter = bot;
   auto* items = bot->GetComponent<kits::shooter::ItemManager>();
-  const kits::shooter::ItemDefinition pistol{2, "Pistol", kits::shooter::ItemType::Firearm, 1,
-                                             FirearmTemplate("Pistol", 35, 4, 12, Vector3(0.07f, 0.12f, 0.3f))};
-  const kits::shooter::ItemDefinition shotgun{3, "Shotgun", kits::shooter::ItemType::Firearm, 1,
-                                              FirearmTemplate("Shotgun", 80, 1.5f, 6, Vector3(0.1f, 0.14f, 0.9f))};
-  items->AddDefinition(pistol);
-  items->AddDefinition(shotgun);
+  // The kit's own rifle gives way to the level's, with its load.
+  for (const FirearmSpec* spec : {&kRifle, &kPistol, &kShotgun}) items->AddDefinition(FirearmItem(*spec));
   items->onEquipItem.AddListener([bot = engine::Ref<GameObject>(bot)](int, int) {
     if (GameObject* b = bot.Get())
       for (auto* f : b->GetComponentsInChildren<kits::shooter::Firearm>(true)) HurtHitPoints(f);
@@ -682,7 +728,7 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   AsFill(selectorPanel);
   AsFill(firePanel);
   auto* selector = selectorPanel->AddComponent<WeaponSelectorTPS>();
-  selector->weaponID = {kits::shooter::kRifleId, pistol.id, shotgun.id};
+  selector->weaponID = {kRifle.id, kPistol.id, kShotgun.id};
   selector->equipWeapon = equip;
   for (const char* label : {"RIFLE", "PISTOL", "SHOTGUN"})
     selector->gunImage.emplace_back(
@@ -766,6 +812,16 @@ void BuildPickups(LevelParts& parts) {
     box->AddComponent<particleHandler>()->time_ = 30;
     box->AddComponent<Rotate>();
   }
+  // Ammunition for the shooter robot: one by the spawn square, the others on the streets.
+  const Vector3 ammoAt[] = {{4, 1, 4}, {street, 1, 25}, {-street, 1, -25}, {street, 1, -45}, {-street, 1, 45}};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* crate = Pickup("AmmoCrate" + std::to_string(i), "Untagged", ammoAt[i], 1.6f);
+    crate->transform()->SetParent(root->transform(), true);
+    robots::BoxPart("Crate", crate, Vector3(0, -0.2f, 0), Vector3(1.1f, 0.6f, 0.7f), {0.35f, 0.4f, 0.2f, 1});
+    robots::BoxPart("Band", crate, Vector3(0, -0.2f, 0), Vector3(1.12f, 0.15f, 0.72f), {0.9f, 0.75f, 0.2f, 1});
+    crate->AddComponent<AmmoCrate>();
+    crate->AddComponent<particleHandler>()->time_ = 20;
+  }
 }
 
 // ---- [SECTION] settings ----------------------------------------------------------------
@@ -797,7 +853,8 @@ void BuildSettings(MainManager& m) {
   Bind(MakeButton("Sensitivity", panel, {0.5f, 0.4f}, {260, 56}, "SENSITIVITY"), settings,
        "SensitivityHandler.HandleSensitivity");
   Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
-  Bind(MakeButton("Settings", hud, {0.8f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
+  // Left of the pause button, clear of it at 16:9 and 20:9.
+  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
   settings->SettingPanel = panel;
   settings->carSettings = m.settings;
   settings->toggleBtn = toggle;

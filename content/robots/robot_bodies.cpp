@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/effects.h"
 #include "content/audio/sound_bank.h"
 #include "content/robots/robot_kit.h"
 #include "kits/launcher/launcher.h"
@@ -222,6 +223,19 @@ const RobotDesign& Design(int robot) {
   return kDesigns[robot];
 }
 
+void BuildBodyLook(GameObject* body, int robot, bool sea) {
+  const Color paint = Design(robot).paint;
+  if (sea) return BoatBody(body, paint);
+  switch (robot) {
+    case 0: return TruckBody(body, paint);
+    case 1: return DinoBody(body, paint);
+    case 2: return HorseBody(body, paint);
+    case 3: return MechBody(body, paint);
+    case 4: return TankBody(body, paint);
+    default: return LaserBody(body, paint);
+  }
+}
+
 LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
   const RobotDesign& d = Design(robot);
   LauncherBody out;
@@ -292,6 +306,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       engine::ParticleSystem* ps = Spray("FireBreath", head, Vector3(0, -0.2f, 0.9f), Color{1, 0.45f, 0.05f, 1}, 18, 0);
       auto* breath = ps->gameObject()->AddComponent<FireBreath>();
       breath->particles = ps;
+      art::AddFlameJet(ps->gameObject(), Vector3::zero, 0, Color{1, 0.5f, 0.1f, 1}, 0.5f, 4, true);
       out.fireBreath = ps->gameObject();
       powers->superKickParticles = {ImpactTemplate()};
       powers->dinoRoarSource = Source("Roar", launcher, 1.5f);
@@ -302,6 +317,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
     case 2: {  // horse: a charge that ends in a stomp ahead
       GameObject* glow = GameObject::Create("HorsePowerEffect", launcher->transform());
       SpherePart("Glow", glow, Vector3(0, 1.7f, 0), 2.2f, Color{1, 0.85f, 0.3f, 0.5f});
+      art::AddFlameJet(glow, Vector3(0, 1.7f, 1.5f), 180, Color{1, 0.8f, 0.3f, 1}, 1.1f, 5);  // the charge's streak
       glow->SetActive(false);
       powers->HorsePowerEffect = glow;
       GameObject* stomp = GameObject::Create("StompPoint", launcher->transform());

@@ -1,5 +1,6 @@
 #include "content/robots/robot_kit.h"
 
+#include "content/art/effects.h"
 #include "frontend/player_selection.h"
 #include "kits/launcher/launcher.h"
 #include "kits/launcher/projectile.h"
@@ -178,6 +179,7 @@ kits::launcher::WeaponController* Gun(const std::string& name, GameObject* paren
 GameObject* LaserBeam(GameObject* parent, float height) {
   GameObject* beam = Child("LaserBeam", parent, Vector3(0, height, 40));
   WithMesh(beam, engine::Mesh::Box(Vector3(0.12f, 0.12f, 80)), Color{1, 0.15f, 0.1f, 1});
+  art::AddBeam(beam, Color{1, 0.2f, 0.1f, 1}, 0.22f, 80);
   beam->SetActive(false);
   return beam;
 }
@@ -194,6 +196,7 @@ engine::TemplateRef RocketTemplate() {
   static const engine::Template* t = engine::Templates::Register("content.PlayerRocket", [] {
     GameObject* g = Shot("PlayerRocket", 0.2f, Color{0.9f, 0.9f, 0.9f, 1}, 60, 100, 4);
     SpherePart("Flame", g, Vector3(0, 0, -0.3f), 0.15f, Color{1, 0.5f, 0.1f, 1});
+    art::AddTrail(g, Color{1, 0.55f, 0.15f, 1}, 0.14f, 8, Vector3(0, 0, -0.4f));
     return g;
   });
   return t;
@@ -203,6 +206,7 @@ engine::TemplateRef SuperMissileTemplate() {
   static const engine::Template* t = engine::Templates::Register("content.SuperMissile", [] {
     GameObject* g = Shot("SuperMissile", 0.4f, Color{0.9f, 0.2f, 0.2f, 1}, 45, 400, 5);
     SpherePart("Flame", g, Vector3(0, 0, -0.6f), 0.3f, Color{1, 0.6f, 0.1f, 1});
+    art::AddTrail(g, Color{1, 0.4f, 0.1f, 1}, 0.28f, 14, Vector3(0, 0, -0.8f));
     return g;
   });
   return t;
@@ -210,7 +214,11 @@ engine::TemplateRef SuperMissileTemplate() {
 
 engine::TemplateRef ImpactTemplate() {
   static const engine::Template* t = engine::Templates::Register(
-      "content.PowerImpact", [] { return Burst("PowerImpact", Color{1, 0.7f, 0.2f, 1}, 60, 12, 0.6f); });
+      "content.PowerImpact", [] {
+        GameObject* g = Burst("PowerImpact", Color{1, 0.7f, 0.2f, 1}, 60, 12, 0.6f);
+        art::AddShockwave(g, Color{1, 0.75f, 0.3f, 1}, 10);
+        return g;
+      });
   return t;
 }
 

@@ -129,5 +129,8 @@ struct LauncherBody {
 // rockets with their reload, its power controller with two mini guns and a super missile, a
 // laser, and whatever its design adds.
 LauncherBody BuildLauncherBody(engine::GameObject* launcher, int robot, bool sea);
+// Only the look of robot `robot`'s launcher body (or its sea launcher), as parts under
+// `body`: for display, with no weapons, physics or sounds.
+void BuildBodyLook(engine::GameObject* body, int robot, bool sea = false);
 
 }  // namespace content::robots

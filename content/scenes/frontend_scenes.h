@@ -42,4 +42,20 @@ class RewardOffer : public engine::MonoBehaviour {
   void Close();
 };
 
+// Nudges a UI element to and fro along x (a pointer that says "tap here"), in unscaled
+// time so it moves in a paused menu too.
+class PointerNudge : public engine::MonoBehaviour {
+  FS_OBJECT(PointerNudge, engine::MonoBehaviour)
+  float distance = 14;  // canvas units each way
+  float period = 0.9f;  // seconds per swing
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  float home_ = 0;
+  float time_ = 0;
+  bool placed_ = false;
+};
+
 }  // namespace content

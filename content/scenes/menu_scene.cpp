@@ -1,10 +1,15 @@
 // The menu scene: a 3D showroom behind the main menu, robot selection, mode and category
 // selection with their unlock offers, the level list, daily rewards, the video offers, the
 // rate / more games / privacy / exit dialog and the loading screen.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
+#include "content/art/mesh_builder.h"
+#include "content/art/showroom_art.h"
 #include "content/audio/sound_bank.h"
+#include "content/robots/robot_kit.h"
 #include "content/scenes/frontend_scenes.h"
 #include "content/scenes/settings_scene.h"
 #include "content/scenes/ui_builders.h"
@@ -31,8 +36,10 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/scenes/scene.h"
+#include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/reward_manager.h"
 
@@ -63,6 +70,24 @@ void SurvivalMenu::PickCategory(int index) {
                                                                : ProgressStore::UnlockAdvanceMode2,
                                                     0) == 1;
   if (open) m->onSelectMode(2);
+}
+
+FS_REGISTER(PointerNudge) {
+  t.Field("distance", &PointerNudge::distance);
+  t.Field("period", &PointerNudge::period);
+}
+
+void PointerNudge::OnEnable() {
+  auto* rt = engine::RectTransform::Of(gameObject());
+  if (!placed_) home_ = rt->anchoredPosition.x;
+  placed_ = true;
+  time_ = 0;
+}
+
+void PointerNudge::Update() {
+  time_ += engine::Time::unscaledDeltaTime;
+  const float phase = std::sin(time_ * 6.2831853f / std::max(period, 0.05f));
+  engine::RectTransform::Of(gameObject())->anchoredPosition.x = home_ + distance * phase;
 }
 
 FS_REGISTER(RewardOffer) {
@@ -118,14 +143,15 @@ constexpr int kLevels = 80;
 constexpr int kPages = kLevels / MainMenuManager::kLevelsPerPage;
 
 const std::array<const char*, 5> kModeNames = {"CAREER", "ROCKET LAUNCHER", "SURVIVAL", "SHOOTER", "ARMED CAR"};
-const std::array<Color, 6> kRobotColours = {Color(0.80f, 0.80f, 0.85f, 1), Color(0.85f, 0.20f, 0.20f, 1),
-                                            Color(0.20f, 0.45f, 0.90f, 1), Color(0.25f, 0.70f, 0.30f, 1),
-                                            Color(0.55f, 0.30f, 0.85f, 1), Color(0.95f, 0.60f, 0.10f, 1)};
 
 Value Obj(engine::Object* o) { return Value::ObjectRef(o); }
 
 // Darker or lighter, still opaque.
 Color Shade(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+
+// A robot's paint in the showroom: its launcher body's colour, a little brighter, so all its
+// forms match.
+Color RobotPaint(int robot) { return art::Shade(robots::Design(robot).paint, 1.25f); }
 
 // ---- the 3D showroom -----------------------------------------------------------------
 
@@ -152,9 +178,9 @@ GameObject* MakeGlow(const std::string& name, GameObject* parent, Vector3 pos, f
   return g;
 }
 
-OnObjectClick* MakeExhibit(const std::string& name, GameObject* parent, Vector3 pos, Vector3 size, Color colour,
-                           int reaction, std::shared_ptr<engine::AudioClip> clip) {
-  GameObject* g = MakeBox(name, parent, pos, size, colour);
+OnObjectClick* MakeExhibit(const std::string& name, GameObject* parent, Vector3 pos, Vector3 size,
+                           std::shared_ptr<engine::Mesh> mesh, int reaction, std::shared_ptr<engine::AudioClip> clip) {
+  GameObject* g = MakeShape(name, parent, std::move(mesh), pos, Color::white);  // colours in the vertices
   g->AddComponent<engine::BoxCollider>()->SetSize(size);
   auto* audio = g->AddComponent<engine::AudioSource>();
   audio->playOnAwake = false;
@@ -210,54 +236,70 @@ Showroom BuildShowroom() {
   sun->transform()->SetEulerAngles({50, -30, 0});
 
   s.root = GameObject::Create("CityScene");
-  MakeShape("Ground", s.root, engine::Mesh::Plane({40, 40}), {0, 0, 0}, Color(0.30f, 0.32f, 0.35f, 1));
-  MakeBox("Skyline", s.root, {0, 4, 14}, {40, 8, 1}, Color(0.22f, 0.25f, 0.32f, 1));
+  MakeShape("Hall", s.root, art::ShowroomHallMesh(), {0, 0, 0}, Color::white);
 
   // The crane lights its sparks for 1.5 s; the truck blinks its lights; the mech and the
   // drone play their reaction with a puff.
-  OnObjectClick* crane = MakeExhibit("Crane", s.root, {-6, 2.5f, 3}, {1, 5, 1}, Color(0.95f, 0.75f, 0.10f, 1), 1,
+  const Vector3 craneSize{1, 5, 1};
+  OnObjectClick* crane = MakeExhibit("Crane", s.root, {-6, 2.5f, 3}, craneSize, art::CraneMesh(craneSize), 1,
                                      content::audio::Clip("CraneWinch"));
-  crane->Particels = MakeGlow("Sparks", crane->gameObject(), {0, 2.8f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
+  crane->Particels = MakeGlow("Sparks", crane->gameObject(), {2.4f, 1.0f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
 
-  OnObjectClick* truck = MakeExhibit("Truck", s.root, {-3.2f, 0.8f, 2}, {2.4f, 1.6f, 1.4f}, Color(0.30f, 0.35f, 0.40f, 1),
-                                     2, content::audio::Clip("TruckHorn"));
-  truck->lights = {MakeGlow("LightL", truck->gameObject(), {-0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1)),
-                   MakeGlow("LightR", truck->gameObject(), {0.6f, 0, -0.75f}, 0.2f, Color(1, 1, 0.7f, 1))};
+  const Vector3 truckSize{2.4f, 1.6f, 1.4f};
+  OnObjectClick* truck = MakeExhibit("Truck", s.root, {-3.4f, 0.8f, 2.4f}, truckSize, art::TruckMesh(truckSize), 2,
+                                     content::audio::Clip("TruckHorn"));
+  truck->lights = {MakeGlow("LightL", truck->gameObject(), {-0.85f, 0.1f, -0.72f}, 0.16f, Color(1, 1, 0.7f, 1)),
+                   MakeGlow("LightR", truck->gameObject(), {-0.55f, 0.75f, -0.3f}, 0.16f, Color(1, 0.8f, 0.2f, 1))};
 
-  OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.4f, 1.4f, 2}, {1.4f, 2.8f, 1}, Color(0.45f, 0.50f, 0.55f, 1), 0,
+  const Vector3 mechSize{1.4f, 2.8f, 1};
+  OnObjectClick* mech = MakeExhibit("Mech", s.root, {3.6f, 1.4f, 2.4f}, mechSize, art::MechMesh(mechSize), 0,
                                     content::audio::Clip("MechStomp"));
-  mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.8f, 0}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
+  mech->Particels = MakeGlow("Steam", mech->gameObject(), {0, 1.6f, -0.3f}, 0.6f, Color(0.8f, 0.8f, 0.9f, 1));
+  mech->transform()->SetLocalEulerAngles({0, 200, 0});
   Animate(mech);
 
-  OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, {1.6f, 0.4f, 1.6f}, Color(0.15f, 0.15f, 0.18f, 1), 3,
+  const Vector3 droneSize{1.6f, 0.4f, 1.6f};
+  OnObjectClick* drone = MakeExhibit("Drone", s.root, {6, 3, 3}, droneSize, art::DroneMesh(droneSize), 3,
                                      content::audio::Clip("DroneBeep"));
   drone->Particels = MakeGlow("Flash", drone->gameObject(), {0, -0.4f, 0}, 0.4f, Color(0.3f, 0.8f, 1, 1));
   Animate(drone);
-  GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.05f, 0.2f}, Color(0.6f, 0.6f, 0.6f, 1));
+  GameObject* rotor = MakeBox("Rotor", drone->gameObject(), {0, 0.3f, 0}, {2.2f, 0.04f, 0.12f}, Color(0.6f, 0.6f, 0.6f, 1));
   rotor->AddComponent<RotatorX>()->rotationVelocityZ = 720;
 
-  GameObject* radar = MakeBox("Radar", s.root, {-8, 6, 8}, {2, 1, 0.2f}, Color(0.7f, 0.7f, 0.75f, 1));
+  GameObject* radar = MakeShape("Radar", s.root, art::RadarMesh({2, 1, 0.2f}), {-8, 6, 8}, Color::white);
   auto* sweep = radar->AddComponent<Rotator>();
   sweep->curve = engine::AnimationCurve::EaseInOut(0, 0.5f, 4, 2);
   sweep->speed = 1;
 
-  // The robot on its turntable, with the car and the space ship of the same robot beside it.
-  // A tap makes it bounce with the servos of a form change and a spark.
-  OnObjectClick* robotClick = MakeExhibit("PreviewRobot", s.root, {0, 1.2f, 0}, {1.2f, 2.4f, 0.7f}, kRobotColours[0], 0,
-                                          content::audio::Clip("transform"));
+  // The robot on its turntable, with the car and the space ship of the same robot beside it
+  // and its launcher form behind. A tap makes the robot bounce with the servos of a form
+  // change and a spark.
+  OnObjectClick* robotClick = MakeExhibit("PreviewRobot", s.root, {0, 1.3f, 0}, {1.2f, 2.4f, 0.7f},
+                                          art::ShowroomRobotMesh(), 0, content::audio::Clip("transform"));
   robotClick->Particels = MakeGlow("Spark", robotClick->gameObject(), {0, 1.5f, 0}, 0.35f, Color(0.4f, 0.9f, 1, 1));
   Animate(robotClick);
   GameObject* robot = robotClick->gameObject();
   robot->AddComponent<Rotate>();
   s.robot = robot->GetComponent<engine::MeshRenderer>();
-  s.car = MakeBox("PreviewCar", s.root, {-1.9f, 0.35f, -1}, {1.2f, 0.7f, 2.2f}, kRobotColours[0])
+  s.robot->SetSharedMaterials({engine::Material::Create("PreviewRobot", RobotPaint(0)), art::TrimMaterial(),
+                               art::GlassMaterial()});
+  s.car = MakeShape("PreviewCar", s.root, art::ShowroomCarMesh(), {-2.1f, 0.45f, -1}, Color::white)
               ->GetComponent<engine::MeshRenderer>();
-  s.jet = MakeShape("PreviewJet", s.root, engine::Mesh::Cone(0.5f, 2.0f), {1.9f, 0.8f, -1}, kRobotColours[0])
+  s.car->transform()->SetLocalEulerAngles({0, 215, 0});
+  s.car->SetSharedMaterials({engine::Material::Create("PreviewCar", RobotPaint(0)), art::TrimMaterial(),
+                             art::GlassMaterial()});
+  s.jet = MakeShape("PreviewJet", s.root, art::ShowroomShipMesh(), {2.1f, 1.1f, -1}, Color::white)
               ->GetComponent<engine::MeshRenderer>();
+  s.jet->transform()->SetLocalEulerAngles({-8, 150, 12});
+  s.jet->SetSharedMaterials({engine::Material::Create("PreviewJet", RobotPaint(0)), art::TrimMaterial(),
+                             art::GlassMaterial()});
+  // One launcher per robot; robot selection shows the selected robot's.
   for (int i = 0; i < 6; ++i) {
-    const float tubes = 0.25f + 0.1f * static_cast<float>(i);
-    GameObject* l = MakeBox("Launcher" + std::to_string(i), robot, {0.8f, 0.9f, 0}, {0.4f, 0.4f, 0.6f + tubes},
-                            Shade(kRobotColours[i], 0.7f));
+    GameObject* l = GameObject::Create("Launcher" + std::to_string(i), s.root->transform());
+    l->transform()->SetLocalPosition({0.3f, 0.1f, 6.5f});
+    l->transform()->SetLocalEulerAngles({0, 230, 0});
+    l->transform()->SetLocalScale(Vector3(0.85f, 0.85f, 0.85f));
+    robots::BuildBodyLook(l, i);
     l->SetActive(false);
     s.launchers.emplace_back(l);
   }
@@ -322,8 +364,9 @@ DialogButtons BuildMainMenuScreen(GameObject* canvas, MainMenuManager* menu) {
 
   Button* play = MakeButton("Play", screen, {0.5f, 0.14f}, {320, 90}, "PLAY", kYes);
   Bind(play, menu, "MainMenuManager.onMainButtonClicked", {Value::String("Play")});
-  GameObject* pointer = MakeImage("Pointer", screen, {0.64f, 0.14f}, {60, 60}, kGold)->gameObject();
-  pointer->GetComponent<engine::Image>()->raycastTarget = false;
+  // The first-run pointer: an arrow at PLAY that hides itself after a while.
+  GameObject* pointer = MakeLabel("Pointer", screen, {0.675f, 0.14f}, {70, 80}, "\u25C0", 64, kGold)->gameObject();
+  pointer->AddComponent<PointerNudge>();
   pointer->AddComponent<DisablePointer>();
   pointer->SetActive(false);
   screen->AddComponent<EnableMe>()->game = pointer;
@@ -351,10 +394,13 @@ void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showro
   sel->playerPrice.assign(kRobotPrices.begin(), kRobotPrices.end());
   for (int i = 0; i < 6; ++i) {
     Players_Material m;
-    const Color c = kRobotColours[i];
+    const Color c = RobotPaint(i);
     m.RobotMaterial = engine::Material::Create("Robot" + std::to_string(i), c);
-    m.CarMaterials = {engine::Material::Create("Car" + std::to_string(i), Shade(c, 0.85f))};
-    m.JetMaterials = {engine::Material::Create("Jet" + std::to_string(i), Shade(c, 1.1f))};
+    // The trim and glass slots stay the same for every robot.
+    m.CarMaterials = {engine::Material::Create("Car" + std::to_string(i), Shade(c, 0.95f)), art::TrimMaterial(),
+                      art::GlassMaterial()};
+    m.JetMaterials = {engine::Material::Create("Jet" + std::to_string(i), Shade(c, 1.05f)), art::TrimMaterial(),
+                      art::GlassMaterial()};
     sel->Materials.push_back(std::move(m));
     sel->playerAtributes.emplace_back(50.0f + 10.0f * i, 40.0f + 12.0f * i, 60.0f + 5.0f * i, 45.0f + 11.0f * i);
   }
@@ -421,7 +467,8 @@ void BuildModeSelection(GameObject* canvas, MainMenuManager* menu, SurvivalMenu*
 }
 
 void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
-  GameObject* screen = MakePanel("LevelPanel", canvas, kPanel);
+  // Opaque: it opens over the mode selection, which stays shown beneath it.
+  GameObject* screen = MakePanel("LevelPanel", canvas, Color(kPanel.r, kPanel.g, kPanel.b, 1));
   MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
   engine::Text* coins = MakeLabel("Coins", screen, {0.16f, 0.8f}, {300, 44}, "", 28, kGold);
   screen->AddComponent<topBAr>()->totalCash = coins;
@@ -655,6 +702,13 @@ void BuildMainMenu(engine::Scene&) {
   BuildRewards();
   BuildFreeVideo(canvas, menu);
   GameObject::Create("ScreenResolution")->AddComponent<ScreenResolutionHandler>();
+
+  // The menu's own loop, on the music channel so the music volume setting governs it.
+  auto* music = GameObject::Create("MenuMusic")->AddComponent<engine::AudioSource>();
+  music->clip = content::audio::Clip("menu");
+  music->loop = true;
+  music->volume = 0.7f;
+  music->channel = engine::AudioChannel::Music;
 }
 
 }  // namespace content

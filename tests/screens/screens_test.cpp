@@ -43,6 +43,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "level/main_manager.h"
+#include "platform/core/template.h"
+#include "content/robots/robot_kit.h"
 
 namespace {
 
@@ -367,6 +370,34 @@ TEST_P(LevelScreens, EachModeShowsItsHudOverTheWorld) {
     ExpectButtonDrawn(Find("GeneralCanvas/Pause"));
     ExpectLabelDrawn(Find("GeneralCanvas/LevelNumber"));
   }
+}
+
+// The effects in the world: an explosion ahead of the robot and its laser firing past it.
+TEST_P(LevelScreens, EffectsShowInTheWorld) {
+  Script("set MainMenuManager.modeIndex 0\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\nwait 2.5\n");
+  MainManager* mm = MainManager::Instance.Get();
+  ASSERT_NE(mm, nullptr);
+  if (GameObject* panel = mm->objectivePanel.Get()) panel->SetActive(false);
+  GameObject* robot = mm->Robot.Get();
+  ASSERT_NE(robot, nullptr);
+  engine::Vector3 ahead = robot->transform()->forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  // A laser as every form carries it, fired across the view from the left (seen from behind
+  // the robot its own beam runs straight away from the camera).
+  const engine::Vector3 right = engine::Vector3::Cross(engine::Vector3::up, ahead).normalized();
+  GameObject* gunner = GameObject::Create("Gunner");
+  gunner->transform()->SetPosition(robot->transform()->position() + ahead * 9 - right * 12);
+  gunner->transform()->SetRotation(engine::Quaternion::LookRotation(right * 0.9f + ahead * 0.45f));
+  content::robots::LaserBeam(gunner, 1.2f)->SetActive(true);
+  const engine::Vector3 at = robot->transform()->position() + ahead * 12 + right * 3 + engine::Vector3(0, 1.5f, 0);
+  ASSERT_NE(engine::Instantiate(engine::Templates::Find("content.EnemyDeathFx"), at, engine::Quaternion::identity), nullptr);
+  for (int i = 0; i < 14; ++i) e->Frame(1.0 / 60);
+  Take("level-effects");
+  // Fire colours (hot yellow to orange) cover part of the middle of the picture.
+  const engine::Rect middle{shot.w * 0.2f, shot.h * 0.2f, shot.w * 0.6f, shot.h * 0.6f};
+  const float fire = Fraction(shot, middle, [](Color c) { return c.r > 0.85f && c.g > 0.3f && c.b < 0.55f && c.r - c.b > 0.4f; });
+  EXPECT_GT(fire, 0.01f) << "no fireball to be seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}),

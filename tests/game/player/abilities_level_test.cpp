@@ -12,6 +12,9 @@
 #include "kits/car/car_controller.h"
 #include "kits/drone/drone.h"
 #include "kits/launcher/launcher.h"
+#include "kits/shooter/firearm.h"
+#include "kits/shooter/items.h"
+#include "kits/shooter/shooter_builder.h"
 #include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/animation/animator.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/button.h"
 #include "player/damage_manager.h"
 #include "player/powers_handler.h"
+#include "player/robot_firearms.h"
 #include "player/rocket_fire_script.h"
 #include "player/vehicle_aids.h"
 
@@ -292,6 +296,86 @@ TEST_F(LevelAbilities, RocketLauncherBodyDrivesOnTheThrottle) {
   }
   EXPECT_GT(Vector3::Distance(body->transform()->position(), start), 5.0f);
   EXPECT_EQ(body->groundedWheelCount(), 4);
+}
+
+// The shooter mode's first level is won with the firearms alone, through the fire and
+// reload buttons: the rifle's load brings the practice target down twice (two kills, the
+// level's 1000 points) with rounds to spare.
+TEST_F(LevelAbilities, ShooterLevelIsWonWithTheFirearmsThroughTheirButtons) {
+  MainMenuManager::modeIndex = 3;
+  MainMenuManager::LevelNum = 0;
+  Load("TPSMode");
+  Run(7);  // the controls show 5 s in, and the rifle is equipped 1.5 s later
+  MainManager* mm = MainManager::Instance.Get();
+  ASSERT_NE(mm, nullptr);
+  GameObject* bot = mm->vBotShooter.Get();
+  ASSERT_TRUE(bot && bot->activeInHierarchy());
+  auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
+  ASSERT_NE(shooter->CurrentWeapon(), nullptr);
+  EXPECT_EQ(bot->GetComponent<kits::shooter::ItemManager>()->EquippedId(0), kits::shooter::kRifleId);
+
+  GameObject* fire = nullptr;
+  GameObject* reload = nullptr;
+  for (auto* b : mm->shooterControls[1]->GetComponentsInChildren<engine::Button>(true)) {
+    if (b->gameObject()->name == "Fire") fire = b->gameObject();
+    if (b->gameObject()->name == "Reload") reload = b->gameObject();
+  }
+  ASSERT_TRUE(fire && reload);
+  GameObject* target = nullptr;
+  for (GameObject* g : e.activeScene().GetRootGameObjects())
+    if (g->name == "PracticeTarget") target = g;
+  ASSERT_NE(target, nullptr);
+
+  // Only the firearms score here: nothing else walks in.
+  for (GameObject* g : e.activeScene().GetRootGameObjects())
+    if (g->name == "Population" || g->name == "Droids" || g->name == "DragonSpawner") g->SetActive(false);
+
+  // The post stands in the sights, 10 m ahead of the shooter.
+  Vector3 ahead = bot->transform()->forward();
+  ahead.y = 0;
+  Vector3 at = bot->transform()->position() + ahead.normalized() * 10;
+  at.y = 0;
+  target->transform()->SetPosition(at);
+  int reloads = 0, shots = 0;
+  for (int frame = 0; frame < 120 * 60 && mm->pointsScored < 1000; ++frame) {
+    // Enemies that walk in are sent away: only the post scores.
+    if (frame % 30 == 0)
+      for (GameObject* g : GameObject::FindGameObjectsWithTag("Enemy"))
+        if (g->name != "Post") g->SetActive(false);
+    kits::shooter::Firearm* gun = shooter->CurrentWeapon();
+    ASSERT_NE(gun, nullptr);
+    if (gun->ammo <= 3 && gun->reserveAmmo > 0 && !gun->isReloading()) {
+      reload->GetComponent<engine::Button>()->Press();
+      ++reloads;
+    } else if (gun->CanShoot() && target->GetComponentInChildren<DamageManager>()) {  // nothing to shoot at while the post is down
+      fire->GetComponent<engine::Button>()->Press();
+      ++shots;
+    }
+    ASSERT_FALSE(gun->ammo == 0 && gun->reserveAmmo == 0) << "ran dry after " << shots << " shots";
+    e.Frame(kFrame);
+  }
+  Run(5.5);  // the victory display, then the completion panel
+  EXPECT_TRUE(mm->CompletedPanel->activeSelf()) << mm->pointsScored << " points after " << shots << " shots";
+  EXPECT_GE(mm->pointsScored, 1000);
+  EXPECT_GE(reloads, 5);
+  kits::shooter::Firearm* gun = shooter->CurrentWeapon();
+  ASSERT_NE(gun, nullptr);
+  EXPECT_GT(gun->ammo + gun->reserveAmmo, 0);
+
+  // An ammunition crate fills the reserve of the firearm in hand again, and goes.
+  GameObject* crate = nullptr;
+  for (auto* t : e.activeScene().GetRootGameObjects())
+    if (t->name == "Pickups")
+      for (auto* c : t->transform()->children())
+        if (c->gameObject()->name == "AmmoCrate0") crate = c->gameObject();
+  ASSERT_TRUE(crate && crate->activeSelf());
+  gun->reserveAmmo = 0;
+  Vector3 there = crate->transform()->position();
+  there.y = bot->transform()->position().y;
+  bot->transform()->SetPosition(there);
+  Run(0.2);
+  EXPECT_EQ(gun->reserveAmmo, 330);
+  EXPECT_FALSE(crate->activeSelf());
 }
 
 }  // namespace
