@@ -349,7 +349,8 @@ struct Builder {
     Op(robotButtons, "SpaceShip", {0.9f, 0.42f}, "JET", "TransformToSpaceShip");
     Op(robotButtons, "MissileLauncher", {0.9f, 0.54f}, "LAUNCHER", "TransformToMissileLauncher");
     Fill(m.robotControls, "RobotControl", 2, false, robotPanel);
-    m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(0)->gameObject());
+    // Every form button of the robot: the modes that keep one form hide them all.
+    for (int i = 0; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
 
     GameObject* carCanvas = MakeCanvas("CarCanvas", 1);
     carCanvas->SetActive(false);
@@ -504,6 +505,14 @@ struct Builder {
     Part("Trophy", m.victoryPrefab.Get(), Vector3(0, 1, 0), Vector3(0.8f, 1.2f, 0.8f), kGold);
     m.defeatPrefab = Hidden("Defeat");
     Part("Wreck", m.defeatPrefab.Get(), Vector3(0, 0.3f, 0), Vector3(2, 0.6f, 2), Color{0.25f, 0.2f, 0.2f, 1});
+    // The displays stand away from the form's camera, which stays where play was: each
+    // brings a view of its own, drawn over it.
+    for (GameObject* display : {m.victoryPrefab.Get(), m.defeatPrefab.Get()}) {
+      GameObject* view = Make("View", display);
+      view->transform()->SetLocalPosition(Vector3(0, 3, -6));
+      view->transform()->LookAt(Vector3(0, 1, 0));
+      view->AddComponent<engine::Camera>()->depth = 5;
+    }
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 
