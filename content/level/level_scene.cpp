@@ -348,7 +348,9 @@ struct Builder {
     Op(robotButtons, "Transform", {0.9f, 0.3f}, "CAR", "TransformFunction");
     Op(robotButtons, "SpaceShip", {0.9f, 0.42f}, "JET", "TransformToSpaceShip");
     Op(robotButtons, "MissileLauncher", {0.9f, 0.54f}, "LAUNCHER", "TransformToMissileLauncher");
-    Fill(m.robotControls, "RobotControl", 2, false, robotPanel);
+    // The robot's power and weapon panels go with its action buttons, so the end displays,
+    // which show the canvas with its buttons hidden, leave nothing to fire with.
+    Fill(m.robotControls, "RobotControl", 2, false, robotButtons);
     // Every form button of the robot: the modes that keep one form hide them all.
     for (int i = 0; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
 
@@ -429,6 +431,9 @@ struct Builder {
     Label("Title", completed, {0.5f, 0.8f}, "LEVEL COMPLETE", 48);
     m.rewardText = Label("RewardText", completed, {0.5f, 0.65f}, "0");
     m.RewardGemsText = Label("RewardGemsText", completed, {0.5f, 0.57f}, "0");
+    // What each pay-out is, beside its number (they come in together).
+    MakeLabel("Unit", m.rewardText->gameObject(), {0.78f, 0.5f}, {160, 50}, "COINS", 24, kGold);
+    MakeLabel("Unit", m.RewardGemsText->gameObject(), {0.78f, 0.5f}, {160, 50}, "DIAMONDS", 24, kDiamond);
     Op(completed, "Next", {0.5f, 0.42f}, "NEXT", "Next", kYes);
     Op(completed, "Restart", {0.35f, 0.28f}, "RESTART", "Restart");
     Op(completed, "Home", {0.65f, 0.28f}, "HOME", "Home", kNo);
