@@ -348,9 +348,7 @@ struct Builder {
     Op(robotButtons, "Transform", {0.9f, 0.3f}, "CAR", "TransformFunction");
     Op(robotButtons, "SpaceShip", {0.9f, 0.42f}, "JET", "TransformToSpaceShip");
     Op(robotButtons, "MissileLauncher", {0.9f, 0.54f}, "LAUNCHER", "TransformToMissileLauncher");
-    // The robot's power and weapon panels go with its action buttons, so the end displays,
-    // which show the canvas with its buttons hidden, leave nothing to fire with.
-    Fill(m.robotControls, "RobotControl", 2, false, robotButtons);
+    Fill(m.robotControls, "RobotControl", 2, false, robotPanel);
     // Every form button of the robot: the modes that keep one form hide them all.
     for (int i = 0; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
 
