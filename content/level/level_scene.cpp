@@ -349,8 +349,7 @@ struct Builder {
     Op(robotButtons, "SpaceShip", {0.9f, 0.42f}, "JET", "TransformToSpaceShip");
     Op(robotButtons, "MissileLauncher", {0.9f, 0.54f}, "LAUNCHER", "TransformToMissileLauncher");
     Fill(m.robotControls, "RobotControl", 2, false, robotPanel);
-    // Every form button of the robot: the modes that keep one form hide them all.
-    for (int i = 0; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
+    m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(0)->gameObject());
 
     GameObject* carCanvas = MakeCanvas("CarCanvas", 1);
     carCanvas->SetActive(false);
@@ -371,6 +370,8 @@ struct Builder {
     Op(launcherCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
     // The fourth: the launcher's own, which the tank's gun sight hides.
     m.tranformBtns.emplace_back(launcherCanvas->transform()->GetChild(0)->gameObject());
+    // Then the robot's other form buttons: the modes that keep one form hide them all.
+    for (int i = 1; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
     Op(launcherCanvas, "Fire", {0.9f, 0.45f}, "FIRE", "RocketFire", kNo);
     GameObject* seaCanvas = MakeCanvas("SeaMissileCanvas", 1);
     seaCanvas->SetActive(false);
