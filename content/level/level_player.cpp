@@ -852,7 +852,7 @@ void BuildSettings(MainManager& m) {
   Bind(MakeButton("Sensitivity", panel, {0.5f, 0.4f}, {260, 56}, "SENSITIVITY"), settings,
        "SensitivityHandler.HandleSensitivity");
   Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
-  Bind(MakeButton("Settings", hud, {0.8f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
+  Bind(MakeButton("Settings", hud, {0.7f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
   settings->SettingPanel = panel;
   settings->carSettings = m.settings;
   settings->toggleBtn = toggle;

@@ -367,10 +367,10 @@ struct Builder {
     GameObject* info = MakeCanvas("InfoCanvas", 2);
     // A box rather than a full cover, so the pause button stays reachable meanwhile.
     m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {760, 260}, kDialog)->gameObject();
-    m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.6f}, "");
+    m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.72f}, "");  // room for two lines
     m.objetciveTextSecond = Label("ObjectiveTextSecond", m.objectivePanel.Get(), {0.5f, 0.45f}, "");
     m.objectivePanel->AddComponent<ObjectiveHint>()->label =
-        Label("ObjectiveHint", m.objectivePanel.Get(), {0.5f, 0.3f}, "", 22);
+        Label("ObjectiveHint", m.objectivePanel.Get(), {0.5f, 0.24f}, "", 22);
     m.ObjectivePanel = MakeElement("InfoPanel", info, {0.5f, 0.85f}, {600, 80});
     m.SecondObj = MakeElement("SecondInfoPanel", info, {0.5f, 0.75f}, {600, 80});
     GameObject* scorePanel = MakeElement("ScorePanel", info, {0.85f, 0.85f}, {300, 70});
