@@ -1,5 +1,6 @@
 #include "app/demo/demo.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -47,6 +48,7 @@ constexpr int kMaxVideos = 12;
 // Survival has no target: only the player's death ends it. The pilot plays this long, then
 // lets go of the controls so the run can end within the level's cap.
 constexpr double kSurvivalPlaySeconds = 180;
+constexpr double kIdleLevelSeconds = 90;
 
 bool Shown(const engine::Ref<GameObject>& g) { return g.Get() && g->activeInHierarchy(); }
 
@@ -98,6 +100,8 @@ class Demo {
   Outcome PlayLevel(int mode);
   bool LeaveLevel(bool paused);
   void Report(int mode, const Outcome& o);
+  // An idle pilot gets less time: nothing it does can change the level's end.
+  double LevelCap() const { return host_.idle ? std::min(host_.levelSeconds, kIdleLevelSeconds) : host_.levelSeconds; }
 
   Host host_;
   Hand hand_;
@@ -342,7 +346,7 @@ Outcome Demo::PlayLevel(int mode) {
       ended = true;
       break;
     }
-    if (time_ - start >= host_.levelSeconds) break;
+    if (time_ - start >= LevelCap()) break;
     // The low-health offer stops play until it is answered: decline it, as a player who
     // wants to see the level through would (an idle one included).
     if (engine::Time::timeScale == 0.0f) {
@@ -352,7 +356,9 @@ Outcome Demo::PlayLevel(int mode) {
         continue;
       }
     }
-    if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
+    if (host_.idle) {
+      // Hands off: whatever happens in the level, the pilot does nothing about it.
+    } else if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
       if (!idled) {
         hand_.ReleaseAll();
         idled = true;
@@ -382,12 +388,13 @@ Outcome Demo::PlayLevel(int mode) {
     o.note = error_;
   } else if (o.note.empty()) {
     o.kind = Outcome::Kind::TimeUp;
-    o.note = "no win or loss within " + Seconds(host_.levelSeconds) + " game seconds: counted as lost";
+    o.note = "no win or loss within " + Seconds(LevelCap()) + " game seconds: counted as lost";
   }
-  const std::string pilot = "pilot: " + std::to_string(pilot_->shots()) + " shots, " +
-                            std::to_string(pilot_->formChanges()) + " form changes, " +
-                            std::to_string(static_cast<int>(pilot_->travelled())) + " m driven, last aim " +
-                            pilot_->aim();
+  const std::string pilot = host_.idle ? std::string("pilot: idle, hands off the controls")
+                                       : "pilot: " + std::to_string(pilot_->shots()) + " shots, " +
+                                             std::to_string(pilot_->formChanges()) + " form changes, " +
+                                             std::to_string(static_cast<int>(pilot_->travelled())) +
+                                             " m driven, last aim " + pilot_->aim();
   if (m) o.score = m->pointsScored;
   o.coins = engine::PlayerPrefs::GetInt("CashEarned", 0) - coins0;
   o.diamonds = engine::PlayerPrefs::GetInt("DiamondsEarned", 0) - gems0;
@@ -425,16 +432,20 @@ void Demo::Report(int mode, const Outcome& o) {
 
 int Demo::Run() {
   int ended = 0, won = 0;
+  std::vector<std::string> notWon;  // the levels to win that were not, with why
   bool ok = Splash();
   for (std::size_t i = 0; i < kModeOrder.size(); ++i) {
     const int mode = kModeOrder[i];
+    const bool toWin = mode != static_cast<int>(GameMode::Survival);  // survival has no win
     if (!ok) {
       *host_.out << "demo: mode=" << kModeNames[mode] << " result=not-played\n";
+      if (toWin) notWon.emplace_back(std::string(kModeNames[mode]) + " (not played)");
       continue;
     }
     if (!MenuToLevel(mode)) {
       *host_.err << "demo: " << kModeNames[mode] << ": " << error_ << "\n";
       *host_.out << "demo: mode=" << kModeNames[mode] << " result=error (" << error_ << ")\n";
+      if (toWin) notWon.emplace_back(std::string(kModeNames[mode]) + " (error)");
       ok = false;
       continue;
     }
@@ -442,16 +453,26 @@ int Demo::Run() {
     Report(mode, o);
     if (o.kind == Outcome::Kind::Won || o.kind == Outcome::Kind::Lost) ++ended;
     if (o.kind == Outcome::Kind::Won) ++won;
+    if (toWin && o.kind != Outcome::Kind::Won) {
+      const char* how = o.kind == Outcome::Kind::Lost ? "lost" : o.kind == Outcome::Kind::TimeUp ? "time cap" : "error";
+      notWon.emplace_back(std::string(kModeNames[mode]) + " (" + how + ")");
+    }
     if (o.kind == Outcome::Kind::Error || !LeaveLevel(o.kind == Outcome::Kind::TimeUp)) {
       if (o.kind != Outcome::Kind::Error) *host_.err << "demo: leaving the " << kModeNames[mode] << " level: " << error_ << "\n";
       ok = false;
     }
   }
   const bool all = ended == static_cast<int>(kModeOrder.size());
+  std::string verdict;
+  if (!all) verdict = ": the demo did not play every mode to its end";
+  if (!notWon.empty()) {
+    verdict += verdict.empty() ? ": " : "; ";
+    verdict += std::string(host_.idle ? "the idle pilot" : "the pilot") + " did not win";
+    for (std::size_t i = 0; i < notWon.size(); ++i) verdict += (i ? ", " : " ") + notWon[i];
+  }
   *host_.out << "demo: " << ended << " of " << kModeOrder.size() << " modes reached their end, " << won << " won, in "
-             << Seconds(time_) << " game seconds" << (all ? "" : ": the demo did not play every mode to its end")
-             << "\n";
-  return all ? 0 : 1;
+             << Seconds(time_) << " game seconds" << verdict << "\n";
+  return all && notWon.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -16,9 +16,13 @@ struct Host {
   std::ostream* err = nullptr;  // what went wrong
   // Game seconds a level may take before it counts as lost.
   double levelSeconds = 300;
+  // The pilot leaves the controls alone in the levels (the menus are still walked): a
+  // player who does nothing must lose.
+  bool idle = false;
 };
 
-// 0 when every mode reached its win or loss panel without an error, else 1.
+// 0 when every mode reached its win or loss panel without an error and the pilot won the
+// career, rocket-launcher, shooter and armed-car levels; else 1.
 int Run(Host host);
 
 }  // namespace app::demo

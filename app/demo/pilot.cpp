@@ -37,10 +37,13 @@ constexpr float kWalkerTooClose = 7;
 constexpr float kCareerStop = 25;  // the cannons reach far: no need to drive into a laser
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
+constexpr float kShooterRoom = 6;  // m between the shooter and the side of its target
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
+constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
+constexpr double kShooterShotEvery = 0.1;
 constexpr double kPowerEvery = 4;
 
 Vector3 Flat(Vector3 v) { return Vector3(v.x, 0, v.z); }
@@ -291,7 +294,14 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     const bool career = mode_ == static_cast<int>(GameMode::Career);
     const float stop = shooter ? kShooterStop : career ? kCareerStop : kWalkerStop;
     const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
-    if (target.object && target.enemy) {
+    // A car is measured from its side, not its middle: right against it the shots start
+    // inside it and hit nothing.
+    const float clear = target.object && target.enemy ? d - RadiusOf(target.object) : d;
+    if (shooter && target.object && target.enemy && clear < kShooterRoom) {
+      // The firearms aim with the view, not the body: walk back from it, the view on it.
+      move = (Vector3::Cross(Vector3::up, want) * 0.5f - want).normalized();
+      pace = 1;
+    } else if (target.object && target.enemy) {
       if (d < tooClose) {
         // Back off sideways: straight back would often push into what stands behind.
         move = (Vector3::Cross(Vector3::up, want) - want).normalized();
@@ -308,10 +318,24 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
       }
     }
     SteerWalker(form, want, move, pace);
+    if (shooter && target.object && target.enemy) AimCamera(form, AimPointOf(target.object));
+    else hand_.Axis("Mouse Y", 0);
 
   } else {
     // Enemy cars burn what sits in front of them with their lasers, and nothing is gained by
     // ramming: a vehicle that gets close breaks away at an angle, then turns back for another pass.
+    // Facing it, the car backs off instead, faster than a laser car follows, its guns on it.
+    const Vector3 nose = Flat(form->transform()->forward()).normalized();
+    const float off = Vector3::SignedAngle(nose, want, Vector3::up);
+    const bool armedCar = mode_ == static_cast<int>(GameMode::ArmedCar);
+    if (armedCar && target.object && target.enemy && d < kVehicleBackOff && std::fabs(off) < 45 && !Stuck(t))
+      backOffUntil_ = t + 1.2;
+    if (t < backOffUntil_) {
+      // Backing, the wheel turns the nose the other way.
+      hand_.Axis("Vertical", -1);
+      hand_.Axis("Horizontal", engine::Mathf::Clamp(-off / 30.0f, -1.0f, 1.0f));
+      return;
+    }
     if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     SteerVehicle(form, want, t);
@@ -337,6 +361,22 @@ void Pilot::SteerWalker(GameObject* form, Vector3 face, Vector3 want, float pace
   hand_.Axis("Mouse X", engine::Mathf::Clamp(angle * 0.05f, -1.0f, 1.0f));
   hand_.Axis("Horizontal", engine::Mathf::Clamp(Vector3::Dot(want, camRight) * pace, -1.0f, 1.0f));
   hand_.Axis("Vertical", engine::Mathf::Clamp(Vector3::Dot(want, camFwd) * pace, -1.0f, 1.0f));
+}
+
+void Pilot::AimCamera(GameObject* form, Vector3 point) {
+  // The firearms shoot at what the camera's centre looks at: turn and tilt the view until
+  // its centre ray passes through the target.
+  engine::Transform* cam = CameraOf(form);
+  if (!cam) return;
+  const Vector3 to = point - cam->position();
+  const Vector3 fwd = cam->forward();
+  const float yaw = Vector3::SignedAngle(Flat(fwd), Flat(to), Vector3::up);
+  const float pitchNow = std::asin(engine::Mathf::Clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f;
+  const float pitchWant = std::atan2(to.y, Flat(to).magnitude()) * 57.29578f;
+  hand_.Axis("Mouse X", engine::Mathf::Clamp(yaw * 0.08f, -1.0f, 1.0f));
+  // The look axis up raises the view.
+  hand_.Axis("Mouse Y", engine::Mathf::Clamp((pitchWant - pitchNow) * 0.08f, -1.0f, 1.0f));
+  aimOff_ = Vector3::Angle(fwd, to);
 }
 
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
@@ -372,7 +412,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   // The robot's cannons and the car's guns fire straight ahead: they wait until it points at
   // the target. The shooter's firearms aim with the camera.
   const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
-  const float cone = shooter ? 35.0f : mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
+  const float cone = mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
+  if (shooter && walker) off = aimOff_ * 5;  // the camera's ray must pass through it: 7 degrees
   const bool ahead = inRange && (off < cone || (walker && target.distance < 8) || (!walker && Stuck(t)));
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
@@ -430,7 +471,8 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   if (!fire.empty() && t >= nextShot_) {
     engine::Button* b = fire[static_cast<std::size_t>(shots_) % fire.size()];
     if (hand_.Tap(b->gameObject(), no)) ++shots_;
-    nextShot_ = t + kShotEvery;
+    // A firearm takes a tap a shot: tapped as fast as fingers go.
+    nextShot_ = t + (shooter ? kShooterShotEvery : kShotEvery);
   }
 }
 

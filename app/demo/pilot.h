@@ -50,6 +50,7 @@ class Pilot {
   // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
   void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
   static engine::Transform* CameraOf(engine::GameObject* form);
+  void AimCamera(engine::GameObject* form, engine::Vector3 point);
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
   void Fire(const Target& target, engine::GameObject* form, double t);
   void ChangeForm(double t);
@@ -76,7 +77,8 @@ class Pilot {
   engine::Vector3 lastPos_;
   double lastPosAt_ = 0;
   double reverseUntil_ = -1;
-  double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
+  double breakAwayUntil_ = -10;
+  double backOffUntil_ = -10;  // the armed car reverses from a target ahead until then  // a vehicle too close to an enemy drives off until then
   engine::Vector3 movedFrom_;
   double movedAt_ = 0;
   // Whether firing hurts: the target and its hit points when they last dropped.
@@ -87,7 +89,8 @@ class Pilot {
   engine::Ref<engine::GameObject> reachedPickup_;
   double reachedAt_ = 0;
   std::vector<engine::Ref<engine::GameObject>> ignored_;
-  engine::Ref<engine::GameObject> lockedOn_;  // the enemy it went for last
+  engine::Ref<engine::GameObject> lockedOn_;
+  float aimOff_ = 180;  // degrees between the shooter's view and its target  // the enemy it went for last
   int wander_ = 0;
   double wanderUntil_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/demo/threats.h"
 
+#include <algorithm>
+
 #include "content/enemies/enemy_behaviours.h"
 #include "enemies/droids/ai.h"
 #include "enemies/droids/health.h"
@@ -12,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
 #include "player/damage_manager.h"
 
 namespace app::demo {
@@ -108,6 +111,31 @@ Threat Threat::Of(GameObject* g) {
     t.reach = gun->range;
   }
   return t;
+}
+
+namespace {
+bool SolidBounds(const GameObject* g, engine::Bounds& all) {
+  bool any = false;
+  for (engine::Collider* c : g->GetComponentsInChildren<engine::Collider>()) {
+    if (c->isTrigger() || !c->isActiveAndEnabled()) continue;
+    if (!any) all = c->bounds();
+    else all.Encapsulate(c->bounds());
+    any = true;
+  }
+  return any;
+}
+}  // namespace
+
+float RadiusOf(const GameObject* g) {
+  engine::Bounds b;
+  if (!g || !SolidBounds(g, b)) return 0.5f;
+  return std::max(b.extents.x, b.extents.z);
+}
+
+Vector3 AimPointOf(const GameObject* g) {
+  if (!g) return Vector3::zero;
+  engine::Bounds all;
+  return SolidBounds(g, all) ? all.center : g->transform()->position() + Vector3::up;
 }
 
 std::vector<Threat> Threats(Vector3 from) {

@@ -54,4 +54,10 @@ std::vector<Threat> Threats(engine::Vector3 from);
 
 const char* KindName(Kind k);
 
+// Where a shot at `g` lands best: the middle of its solid colliders (its position and a
+// metre up when it has none).
+engine::Vector3 AimPointOf(const engine::GameObject* g);
+// Half its width or length over the ground, whichever is more (0.5 m when it has no collider).
+float RadiusOf(const engine::GameObject* g);
+
 }  // namespace app::demo

@@ -70,6 +70,7 @@ void Witness::Watch(double t) {
   if (form->activeInHierarchy()) {
     form_ = mode_ == static_cast<int>(GameMode::Shooter) ? "shooter robot" : FormName(m->currentState);
     at_ = form->transform()->position();
+    tilt_ = Vector3::Angle(form->transform()->up(), Vector3::up);
   }
 
   const kits::shooter::ShooterCharacter* kit = HealthManager::KitHealthOf(form);
@@ -77,9 +78,12 @@ void Witness::Watch(double t) {
   const float k = kit ? kit->currentHealth() : 200;
   const float h = dm ? static_cast<float>(dm->HP) : k;
   const float b = m->carHealth;
+  // A form change shows another body's pools: no blow in that.
+  const bool sameForm = form == form_obj_;
+  form_obj_ = form;
   if (seen_) {
     // The two pools mirror each other within the frame: one blow shows in both, once.
-    const float drop = std::max(kit_ - k, hp_ - h);
+    const float drop = sameForm ? std::max(kit_ - k, hp_ - h) : 0.0f;
     if (drop > 0.01f) {
       GameObject* kitBy = kit ? kit->lastDamageSender.Get() : nullptr;
       GameObject* hpBy = dm ? dm->LatestHit.Get() : nullptr;
@@ -102,7 +106,9 @@ void Witness::Watch(double t) {
           best = c;
         }
       }
-      Hurt(best ? "the laser of " + Threat::Of(best->gameObject()).Label() : std::string("a laser"), bar_ - b, t);
+      // A beam seen from no car this frame is the one that burnt last.
+      if (best) lastLaser_ = "the laser of " + Threat::Of(best->gameObject()).Label();
+      Hurt(lastLaser_.empty() ? std::string("a laser") : lastLaser_, bar_ - b, t);
     }
   }
   kitSender_ = kit ? kit->lastDamageSender.Get() : nullptr;
@@ -127,9 +133,11 @@ std::string Witness::LossCause() const {
     return {};
   }
   // Who did it: the last blow, then the largest shares.
-  if (dead && !lastBy_.empty()) cause += " after " + lastBy_;
+  const std::string& last = bar_ <= 0 && !lastLaser_.empty() ? lastLaser_ : lastBy_;
+  if (dead && !last.empty()) cause += " after " + last;
   std::vector<std::pair<std::string, float>> shares;
-  for (const auto& [who, d] : by_) shares.emplace_back(who, d.total);
+  for (const auto& [who, d] : by_)
+    if (d.total >= 1) shares.emplace_back(who, d.total);
   std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   if (!shares.empty()) {
     cause += " (damage taken:";
@@ -142,8 +150,8 @@ std::string Witness::LossCause() const {
 
 std::string Witness::Status(double t) const {
   char b[160];
-  std::snprintf(b, sizeof b, "t=%.1f %s at (%.0f, %.1f, %.0f) health %.0f bar %.0f", t, form_.c_str(), at_.x, at_.y,
-                at_.z, health_, bar_);
+  std::snprintf(b, sizeof b, "t=%.1f %s at (%.0f, %.1f, %.0f) tilt %.0f health %.0f bar %.0f", t, form_.c_str(), at_.x,
+                at_.y, at_.z, tilt_, health_, bar_);
   std::string s = b;
   std::vector<Threat> near = Threats(at_);
   std::sort(near.begin(), near.end(), [](const Threat& a, const Threat& c) { return a.distance < c.distance; });

@@ -45,12 +45,15 @@ class Witness {
   bool seen_ = false;
   float kit_ = 0, hp_ = 0, bar_ = 100, health_ = 200;
   engine::Vector3 at_;
+  float tilt_ = 0;  // degrees the form leans off upright
   std::string form_;
   std::map<std::string, Drops> by_;  // who took how much, and when last
   // The senders the pools named last frame: a changed one dealt this frame's blow.
   const engine::GameObject* kitSender_ = nullptr;
+  const engine::GameObject* form_obj_ = nullptr;  // the form the pools were read from
   const engine::GameObject* hpSender_ = nullptr;
   std::string lastBy_;
+  std::string lastLaser_;  // the laser car whose beam drained the bar last
   double lastAt_ = -1;
 };
 

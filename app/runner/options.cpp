@@ -45,14 +45,17 @@ std::string Usage() {
          "                      (--frames / --seconds then limit the run: reaching it fails)\n"
          "  --demo              play the self-running demo: splash, menu, robot choice and a level\n"
          "                      of every mode, one summary line per level; exit code 0 when\n"
-         "                      every mode reached its win or loss panel\n"
+         "                      every mode reached its end and the pilot won career, rocket\n"
+         "                      launcher, shooter and armed car\n"
+         "  --demo-idle         the demo with a pilot that leaves the controls alone in the\n"
+         "                      levels: it loses, and the demo says so (exit code 1)\n"
          "  --window-size WxH   the window size, also the screen size headless (default 1280x720)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "A headless run without --script, --demo, --frames or --seconds stops when the game\n"
          "quits, or after 10 seconds of game time.\n"
          "Exit codes: 0 done, 1 a script check failed (or the demo did not play every mode\n"
-         "to its end), 2 a bad option or script line.\n";
+         "to its end, or did not win), 2 a bad option or script line.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -95,6 +98,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!flag(out.version)) return false;
     } else if (opt == "--demo") {
       if (!flag(out.demo)) return false;
+    } else if (opt == "--demo-idle") {
+      if (!flag(out.demoIdle)) return false;
+      out.demo = true;
     } else if (opt == "--frames") {
       std::int64_t n = 0;
       if (!need()) return false;
@@ -136,7 +142,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
   }
   if (out.demo && !out.script.empty()) {
-    error = "--demo and --script cannot be used together";
+    error = std::string(out.demoIdle ? "--demo-idle" : "--demo") + " and --script cannot be used together";
     return false;
   }
   return true;

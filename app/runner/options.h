@@ -18,6 +18,7 @@ struct Options {
   std::string scene;     // empty: build index 0
   std::string script;
   bool demo = false;  // the self-running demo
+  bool demoIdle = false;  // ... with a pilot that leaves the controls alone in the levels
   int width = 1280;
   int height = 720;
   bool help = false;

@@ -186,6 +186,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       const auto began = std::chrono::steady_clock::now();
       demo::Host host;
       host.dt = o.dt;
+      host.idle = o.demoIdle;
       host.out = &out;
       host.err = &err;
       host.frame = [&] {

@@ -433,8 +433,9 @@ void BuildCar(MainManager& m, Controls& keys) {
     selection->gunImage.emplace_back(MakeLabel(std::string("Icon") + g.name, panel, {0.64f, 0.21f}, {200, 40}, g.label,
                                                24, kGold)->gameObject());
   }
-  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.7f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
-  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.58f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
+  // Spaced so that neither runs into the fire button beside them.
+  keys.Key(engine::KeyCode::X, Push(panel, "Next", {0.66f, 0.3f}, ">", selection, "WeaponSelection.NextWeapon"));
+  keys.Key(engine::KeyCode::Z, Push(panel, "Previous", {0.54f, 0.3f}, "<", selection, "WeaponSelection.PreviousWeapon"));
   // Shown with the car's canvas: every showing moves on to the next group.
   panel->SetActive(true);
 
@@ -852,7 +853,8 @@ void BuildSettings(MainManager& m) {
   Bind(MakeButton("Sensitivity", panel, {0.5f, 0.4f}, {260, 56}, "SENSITIVITY"), settings,
        "SensitivityHandler.HandleSensitivity");
   Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
-  Bind(MakeButton("Settings", hud, {0.7f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
+  // Left of the pause button, clear of it at 16:9 and 20:9.
+  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
   settings->SettingPanel = panel;
   settings->carSettings = m.settings;
   settings->toggleBtn = toggle;

@@ -201,18 +201,27 @@ std::shared_ptr<engine::AnimatorController> VictoryController() {
 }
 
 // A form change: a short spin-and-shrink whose last event hands control to the new form.
+// While it plays the old form's camera is off and the new one's not yet on, so the object
+// brings its own, behind and above it; only the body moves, the view stays still.
 GameObject* TransformAnimation(const std::string& name, const std::string& completeOp) {
   GameObject* g = Hidden(name);
   g->AddComponent<TransformAnimationHandler>();
   auto clip = std::make_shared<engine::AnimationClip>(name, 1.5f, false);
-  clip->AddTrack("", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.5f, Vector3(0.6f, 0.6f, 0.6f)}});
+  clip->AddTrack("Body", engine::TrackProperty::LocalScale, {{0.0f, Vector3::one}, {1.5f, Vector3(0.6f, 0.6f, 0.6f)}});
+  clip->AddTrack("Body", engine::TrackProperty::LocalRotation,
+                 {{0.0f, Vector3(0, 0, 0)}, {0.75f, Vector3(0, 180, 0)}, {1.5f, Vector3(0, 360, 0)}});
   clip->AddEvent(1.45f, "TransformAnimationHandler." + completeOp);
   auto c = std::make_shared<engine::AnimatorController>();
   c->baseLayer().AddState("Transform", clip);
   g->AddComponent<engine::Animator>()->SetController(c);
   auto* body = Make("Body", g);
   body->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3(1, 2, 1));
+  body->transform()->SetLocalPosition(Vector3(0, 1, 0));
   body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, Color{0.9f, 0.9f, 1, 1}));
+  GameObject* view = Make("View", g);
+  view->transform()->SetLocalPosition(Vector3(0, 3.5f, -7));
+  view->transform()->LookAt(g->transform()->position() + Vector3(0, 1, 0));
+  view->AddComponent<engine::Camera>();
   return g;
 }
 
@@ -345,7 +354,8 @@ struct Builder {
     GameObject* carCanvas = MakeCanvas("CarCanvas", 1);
     carCanvas->SetActive(false);
     m.carCanvas = carCanvas;
-    Op(carCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformFunction");
+    // Above the car's weapon row, which takes the canvas's lower right.
+    Op(carCanvas, "ToRobot", {0.9f, 0.58f}, "ROBOT", "TransformFunction");
     m.tranformBtns.emplace_back(carCanvas->transform()->GetChild(0)->gameObject());
     m.carWeaponSelection = Hidden("CarWeaponSelection", carCanvas);
 
@@ -366,11 +376,14 @@ struct Builder {
     // ---- the information and score panels ----
     GameObject* info = MakeCanvas("InfoCanvas", 2);
     // A box rather than a full cover, so the pause button stays reachable meanwhile.
-    m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {760, 260}, kDialog)->gameObject();
-    m.objetciveText = Label("ObjectiveText", m.objectivePanel.Get(), {0.5f, 0.72f}, "");  // room for two lines
-    m.objetciveTextSecond = Label("ObjectiveTextSecond", m.objectivePanel.Get(), {0.5f, 0.45f}, "");
+    // Three bands, each tall enough for what it holds: the objective may wrap to two lines,
+    // the counter is one, the hint up to two at its smaller size.
+    m.objectivePanel = MakeImage("ObjectivePanel", info, {0.5f, 0.55f}, {800, 300}, kDialog)->gameObject();
+    GameObject* objective = m.objectivePanel.Get();
+    m.objetciveText = MakeLabel("ObjectiveText", objective, {0.5f, 0.74f}, {720, 84}, "", 28);
+    m.objetciveTextSecond = MakeLabel("ObjectiveTextSecond", objective, {0.5f, 0.47f}, {720, 44}, "", 28);
     m.objectivePanel->AddComponent<ObjectiveHint>()->label =
-        Label("ObjectiveHint", m.objectivePanel.Get(), {0.5f, 0.24f}, "", 22);
+        MakeLabel("ObjectiveHint", objective, {0.5f, 0.21f}, {720, 64}, "", 22);
     m.ObjectivePanel = MakeElement("InfoPanel", info, {0.5f, 0.85f}, {600, 80});
     m.SecondObj = MakeElement("SecondInfoPanel", info, {0.5f, 0.75f}, {600, 80});
     GameObject* scorePanel = MakeElement("ScorePanel", info, {0.85f, 0.85f}, {300, 70});

@@ -166,6 +166,21 @@ void CarController::GatherPlayerInput() {
 
 void CarController::Update() { GatherPlayerInput(); }
 
+void CarController::RightIfOverturned(Rigidbody& rb, float dt) {
+  const bool over = Vector3::Dot(transform()->up(), Vector3::up) < 0.3f && groundedWheelCount() == 0 &&
+                    rb.velocity().magnitude() < 1.5f;
+  overturned_ = over ? overturned_ + dt : 0;
+  if (overturned_ < kRightingDelay) return;
+  overturned_ = 0;
+  Vector3 fwd = transform()->forward();
+  fwd.y = 0;
+  if (fwd.sqrMagnitude() < 1e-4f) fwd = Vector3::Cross(transform()->right(), Vector3::up);
+  rb.SetVelocity(Vector3::zero);
+  rb.SetAngularVelocity(Vector3::zero);
+  rb.SetPosition(rb.position() + Vector3::up * 1.5f);
+  rb.SetRotation(Quaternion::LookRotation(fwd.normalized(), Vector3::up));
+}
+
 void CarController::FixedUpdate() {
   Rigidbody* rb = body_.Get();
   if (!rb || rb->isKinematic() || !rb->isActiveAndEnabled()) return;
@@ -185,6 +200,7 @@ void CarController::FixedUpdate() {
     handbrake = handbrake || playerHandbrake_;
   }
 
+  RightIfOverturned(*rb, dt);
   const Vector3 up = transform()->up();
   const Vector3 vel = rb->velocity();
   const float vf = Vector3::Dot(vel, transform()->forward());

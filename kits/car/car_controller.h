@@ -82,6 +82,9 @@ class CarController : public engine::MonoBehaviour {
   const std::vector<WheelState>& wheelStates() const { return states_; }
   int groundedWheelCount() const;
 
+  // How long a car lies overturned and still before it is put back on its wheels.
+  static constexpr float kRightingDelay = 3;
+
   // ---- what the game reads ----
   // Speed over ground in km/h (always >= 0).
   float speed() const;
@@ -112,6 +115,9 @@ class CarController : public engine::MonoBehaviour {
 
  private:
   void GatherPlayerInput();
+  // A car lying on its side or roof cannot drive off: after a while at rest it is set back
+  // on its wheels where it lies, keeping its heading.
+  void RightIfOverturned(engine::Rigidbody& rb, float dt);
   float TorqueFactor(float speedFraction) const;
   void StepWheel(std::size_t i, float dt, float drive, float brake, bool handbrake, float massShare,
                  const HandlingPreset& h, int drivenCount);
@@ -124,6 +130,7 @@ class CarController : public engine::MonoBehaviour {
   float playerThrottle_ = 0, playerBrake_ = 0, playerReverse_ = 0, playerSteer_ = 0;
   bool playerHandbrake_ = false;
   float appliedThrottle_ = 0, appliedBrake_ = 0, appliedSteer_ = 0;
+  float overturned_ = 0;  // s it has lain over, at rest, without a wheel on the ground
 };
 
 }  // namespace kits::car

@@ -202,7 +202,9 @@ bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
       return true;
     }
     case QueuedEvent::Type::MouseMove:
-      mouseDelta_ += e.position - mouse_;
+      // The pointer's first reported position (entering the window) moves no view.
+      if (mouseSeen_) mouseDelta_ += e.position - mouse_;
+      mouseSeen_ = true;
       mouse_ = e.position;
       pointerEvents_.push_back({-1, PointerEvent::Kind::Move, mouse_});
       return true;

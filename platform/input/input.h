@@ -175,6 +175,7 @@ class InputSystem : public EngineSystem {
   std::uint8_t mouseButtons_[3] = {};
   Vector2 mouse_;
   Vector2 mouseDelta_;
+  bool mouseSeen_ = false;  // the first position the pointer is seen at is not a movement
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
   std::map<std::string, Named, std::less<>> named_;

@@ -30,6 +30,10 @@ TEST(Options, ReadsEveryOption) {
 
   ASSERT_TRUE(ParseOptions({"--demo", "--headless"}, o, err)) << err;
   EXPECT_TRUE(o.demo);
+  EXPECT_FALSE(o.demoIdle);
+  ASSERT_TRUE(ParseOptions({"--demo-idle"}, o, err)) << err;
+  EXPECT_TRUE(o.demo);  // the demo, with its hands off the level's controls
+  EXPECT_TRUE(o.demoIdle);
 
   ASSERT_TRUE(ParseOptions({}, o, err));
   EXPECT_FALSE(o.demo);
@@ -58,6 +62,8 @@ TEST(Options, NamesWhatIsWrong) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--demo=1"}, "--demo takes no value"},
       {{"--demo", "--script", "a.fs"}, "--demo and --script cannot be used together"},
+      {{"--demo-idle", "--script", "a.fs"}, "--demo-idle and --script cannot be used together"},
+      {{"--demo-idle=1"}, "--demo-idle takes no value"},
   };
   for (const auto& c : cases) {
     Options o;

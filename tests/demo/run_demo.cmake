@@ -1,12 +1,19 @@
 # Runs the self-running demo headless on a fresh data folder and checks what it says:
-#   cmake -DEXE=formshift -DDATA=dir [-DARGS=...] -P run_demo.cmake
-# Every mode gets a summary line (mode, level, result, score, coins, diamonds, seconds),
-# the menu path is walked to each level without an error, and the exit code agrees with
-# the lines: 0 exactly when every mode reached its win or loss panel.
+#   cmake -DEXE=formshift -DDATA=dir [-DIDLE=ON] [-DARGS=...] -P run_demo.cmake
+# Every mode gets a summary line (mode, level, result, score, coins, diamonds, seconds) and
+# the menu path is walked to each level without an error. The pilot must win the career,
+# rocket-launcher, shooter and armed-car levels (survival has no win: it ends in a loss),
+# and the exit code is 0 exactly then. With IDLE the pilot leaves the controls alone: it
+# must win nothing, the closing line must say so and the exit code must be 1.
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${DATA})
 separate_arguments(more UNIX_COMMAND "${ARGS}")
-execute_process(COMMAND ${EXE} --headless --demo --data-dir ${DATA} ${more}
+if(IDLE)
+  set(demo --demo-idle)
+else()
+  set(demo --demo)
+endif()
+execute_process(COMMAND ${EXE} --headless ${demo} --data-dir ${DATA} ${more}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1500)
 
 set(problems "")
@@ -14,29 +21,51 @@ if(NOT out MATCHES "demo: splash: consent accepted")
   string(APPEND problems "the consent panel of the first start was not accepted\n")
 endif()
 set(ended 0)
+set(won 0)
 foreach(mode Career RocketLauncher Shooter ArmedCar Survival)
-  string(REGEX MATCH "demo: mode=${mode} level=[0-9]+ result=([a-z-]+) score=-?[0-9]+ coins=-?[0-9]+ diamonds=-?[0-9]+ seconds=[0-9]+\\.[0-9]" line "${out}")
+  string(REGEX MATCH "demo: mode=${mode} level=[0-9]+ result=([a-z-]+) score=-?[0-9]+ coins=-?[0-9]+ diamonds=-?[0-9]+ seconds=[0-9]+\\.[0-9] \\(([^\n]*)\\)" line "${out}")
   if(NOT line)
     string(APPEND problems "no summary line for ${mode}\n")
     continue()
   endif()
   set(result ${CMAKE_MATCH_1})
+  set(note "${CMAKE_MATCH_2}")
   if(result STREQUAL "won" OR result STREQUAL "lost")
     math(EXPR ended "${ended} + 1")
   elseif(NOT result STREQUAL "lost-time-cap")
     string(APPEND problems "${mode}: result ${result}\n")
   endif()
+  if(result STREQUAL "won")
+    math(EXPR won "${won} + 1")
+  endif()
+  # A loss names its cause, or the time cap that ended it.
+  if(result STREQUAL "lost" AND NOT note MATCHES "^lost: ")
+    string(APPEND problems "${mode}: the loss names no cause: ${note}\n")
+  endif()
+  if(mode STREQUAL "Survival")
+    continue()
+  endif()
+  if(IDLE)
+    if(result STREQUAL "won")
+      string(APPEND problems "${mode}: an idle pilot won\n")
+    endif()
+    if(NOT out MATCHES "the idle pilot did not win[^\n]* ${mode} \\(")
+      string(APPEND problems "${mode}: the closing line does not say the idle pilot did not win it\n")
+    endif()
+  elseif(NOT result STREQUAL "won")
+    string(APPEND problems "${mode}: the pilot did not win (${result}: ${note})\n")
+  endif()
 endforeach()
-if(NOT out MATCHES "demo: ${ended} of 5 modes reached their end")
-  string(APPEND problems "the closing line does not count ${ended} modes ended\n")
+if(NOT out MATCHES "demo: ${ended} of 5 modes reached their end, ${won} won, in ")
+  string(APPEND problems "the closing line does not count ${ended} modes ended and ${won} won\n")
 endif()
-if(ended EQUAL 5)
+if(NOT IDLE AND ended EQUAL 5 AND won EQUAL 4)
   set(want 0)
 else()
   set(want 1)
 endif()
 if(NOT rc STREQUAL want)
-  string(APPEND problems "exit code ${rc}, expected ${want} with ${ended} of 5 modes ended\n")
+  string(APPEND problems "exit code ${rc}, expected ${want} with ${ended} of 5 modes ended and ${won} won\n")
 endif()
 if(problems)
   message(FATAL_ERROR "demo:\n${problems}--- stdout ---\n${out}\n--- stderr ---\n${err}")

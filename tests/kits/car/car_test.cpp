@@ -63,6 +63,18 @@ TEST_F(CarKit, SettlesOnItsWheelsAndStaysPut) {
   EXPECT_GT(car->transform()->up().y, 0.99f);
 }
 
+// On its roof a car's wheels touch nothing: left there it would never drive again.
+TEST_F(CarKit, AnOverturnedCarIsPutBackOnItsWheels) {
+  CarController* car = MakeCar(Vector3(0, 1.5f, 0));
+  car->transform()->SetRotation(Quaternion::Euler(0, 90, 180));
+  Run(1);
+  ASSERT_LT(Vector3::Dot(car->transform()->up(), Vector3::up), 0);  // lies on its roof
+  Run(CarController::kRightingDelay + 2);
+  EXPECT_GT(Vector3::Dot(car->transform()->up(), Vector3::up), 0.95f);
+  EXPECT_EQ(car->groundedWheelCount(), 4);
+  EXPECT_NEAR(Yaw(car), 90, 5);  // the heading it had
+}
+
 class TopSpeed : public CarKit, public ::testing::WithParamInterface<float> {};
 
 TEST_P(TopSpeed, FullThrottleReachesTheSpeedValueAndNoMore) {

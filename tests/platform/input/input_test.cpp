@@ -163,6 +163,7 @@ TEST_F(InputTest, TouchPhasesAndPointerEvents) {
 TEST_F(InputTest, MouseButtonsAndMouseAxes) {
   in.QueueMouseMove({100, 100});
   Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f) << "where the pointer is first seen is no movement";
   in.QueueMouseMove({130, 90});
   in.QueueMouseButton(0, true);
   Frame();

@@ -1,0 +1,292 @@
+// The objective window as it is drawn: in every mode, at 16:9 and 20:9, its title, counter
+// and hint are laid out with the game's font and their inked rectangles must keep apart,
+// stay inside the window and on the screen, clear of its edges and of the top HUD row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/register_all.h"
+#include "frontend/main_menu_manager.h"
+#include "level/main_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/text/font_atlas.h"
+#include "platform/render/text/text_layout.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr float kGap = 4;          // between two texts
+constexpr float kEdgeMargin = 8;   // from the screen's edges
+constexpr int kMinGlyphAt720 = 12;  // pixels, at 1280x720
+
+struct Drawn {
+  engine::Rect rect;  // where the graphic is placed
+  engine::Rect ink;   // what its glyphs cover (text only)
+  int pixelSize = 0;
+  int lines = 0;
+};
+
+engine::HAlign H(engine::TextAnchor a) {
+  switch (static_cast<int>(a) % 3) {
+    case 0: return engine::HAlign::Left;
+    case 1: return engine::HAlign::Center;
+    default: return engine::HAlign::Right;
+  }
+}
+engine::VAlign V(engine::TextAnchor a) {
+  switch (static_cast<int>(a) / 3) {
+    case 0: return engine::VAlign::Top;
+    case 1: return engine::VAlign::Middle;
+    default: return engine::VAlign::Bottom;
+  }
+}
+
+// The graphic's placement and, for a text, its glyphs laid out as the painter lays them.
+bool Find(const engine::Graphic* g, Drawn& out) {
+  std::vector<engine::CanvasDrawItem> items;
+  engine::Canvas::CollectDrawList(items);
+  for (const auto& it : items) {
+    if (it.graphic != g) continue;
+    out.rect = it.worldRect;
+    out.ink = it.worldRect;
+    const auto* txt = dynamic_cast<const engine::Text*>(g);
+    if (!txt) return true;
+    engine::TextStyle style;
+    const float scale = it.canvas ? it.canvas->scaleFactor() : 1.0f;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize()) * scale)));
+    style.horizontal = H(txt->alignment);
+    style.vertical = V(txt->alignment);
+    style.wrap = txt->wrap;
+    engine::TextLayout layout;
+    engine::LayoutText(engine::FontAtlas::Default(), txt->text, it.worldRect, style, layout);
+    out.pixelSize = style.pixelSize;
+    out.lines = layout.lineCount;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& pg : layout.glyphs) {
+      x0 = std::min(x0, pg.x);
+      y0 = std::min(y0, pg.y);
+      x1 = std::max(x1, pg.x + static_cast<float>(pg.glyph->width));
+      y1 = std::max(y1, pg.y + static_cast<float>(pg.glyph->height));
+    }
+    if (layout.glyphs.empty()) return false;
+    out.ink = engine::Rect::MinMaxRect(x0, y0, x1, y1);
+    return true;
+  }
+  return false;
+}
+
+std::string Str(const engine::Rect& r) {
+  return "[" + std::to_string(static_cast<int>(r.xMin())) + ".." + std::to_string(static_cast<int>(r.xMax())) + " x " +
+         std::to_string(static_cast<int>(r.yMin())) + ".." + std::to_string(static_cast<int>(r.yMax())) + "]";
+}
+
+bool Apart(const engine::Rect& a, const engine::Rect& b, float gap) {
+  return a.xMax() + gap <= b.xMin() || b.xMax() + gap <= a.xMin() || a.yMax() + gap <= b.yMin() ||
+         b.yMax() + gap <= a.yMin();
+}
+bool Inside(const engine::Rect& inner, const engine::Rect& outer, float margin) {
+  return inner.xMin() >= outer.xMin() + margin && inner.xMax() <= outer.xMax() - margin &&
+         inner.yMin() >= outer.yMin() + margin && inner.yMax() <= outer.yMax() - margin;
+}
+
+struct Case {
+  int mode;
+  int w, h;
+};
+
+class ObjectiveLayout : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (!engine::FontAtlas::Default().loaded()) GTEST_SKIP() << "the game's font is not installed";
+    engine::PrefsStore::SetActive(&store);
+    engine::Screen::width = GetParam().w;
+    engine::Screen::height = GetParam().h;
+    MainMenuManager::modeIndex = GetParam().mode;
+    MainMenuManager::LevelNum = 79;  // the widest counter
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    e.Frame(kFrame);
+    e.Frame(kFrame);
+    engine::LogConfig::SetStderr(true);
+    mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+  }
+  void TearDown() override {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+    engine::PrefsStore::SetActive(nullptr);
+  }
+
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+  MainManager* mm = nullptr;
+};
+
+TEST_P(ObjectiveLayout, TitleCounterAndHintKeepApartInsideTheWindow) {
+  const Case& c = GetParam();
+  engine::GameObject* panel = mm->objectivePanel.Get();
+  ASSERT_TRUE(panel && panel->activeInHierarchy());
+  // The counter as wide as it gets: a score past a late level's target (the shooter shows
+  // its mission's count only once one is taken).
+  if (!mm->objetciveTextSecond->text.empty() || c.mode == static_cast<int>(GameMode::Shooter))
+    mm->objetciveTextSecond->text = "123500 / 40500";
+  Drawn window;
+  ASSERT_TRUE(Find(panel->GetComponent<engine::Graphic>(), window));
+  const engine::Rect screen{0, 0, static_cast<float>(c.w), static_cast<float>(c.h)};
+  EXPECT_TRUE(Inside(window.rect, screen, kEdgeMargin)) << "window " << Str(window.rect);
+
+  struct Named {
+    const char* name;
+    const engine::Text* text;
+    Drawn d;
+  };
+  std::vector<Named> texts;
+  for (auto [name, t] : {std::pair{"title", mm->objetciveText.Get()}, std::pair{"counter", mm->objetciveTextSecond.Get()}}) {
+    ASSERT_NE(t, nullptr) << name;
+    if (t->text.empty()) continue;  // survival shows its score line only once it scores
+    texts.push_back({name, t, {}});
+  }
+  engine::Transform* hint = panel->transform()->Find("ObjectiveHint");
+  ASSERT_NE(hint, nullptr);
+  texts.push_back({"hint", hint->gameObject()->GetComponent<engine::Text>(), {}});
+  ASSERT_GE(texts.size(), 2u);
+
+  for (Named& n : texts) {
+    SCOPED_TRACE(n.name);
+    ASSERT_TRUE(Find(n.text, n.d)) << "\"" << n.text->text << "\" is not drawn";
+    EXPECT_TRUE(Inside(n.d.ink, window.rect, 6)) << "\"" << n.text->text << "\" " << Str(n.d.ink) << " leaves the window "
+                                                 << Str(window.rect);
+    const float minGlyph = kMinGlyphAt720 * static_cast<float>(c.h) / 720.0f;
+    EXPECT_GE(static_cast<float>(n.d.pixelSize), minGlyph - 0.5f) << "\"" << n.text->text << "\"";
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_TRUE(Apart(texts[i].d.ink, texts[j].d.ink, kGap))
+          << texts[i].name << " " << Str(texts[i].d.ink) << " (" << texts[i].d.lines << " lines) runs into " << texts[j].name
+          << " " << Str(texts[j].d.ink) << " (" << texts[j].d.lines << " lines)";
+
+  // Clear of the top row: coins, diamonds, the level label and the pause button.
+  for (const engine::Text* t : {mm->coinsText.Get(), mm->diamondsText.Get(), mm->levelNumberText.Get()}) {
+    Drawn d;
+    if (t && Find(t, d)) {
+      EXPECT_TRUE(Apart(d.ink, window.rect, kGap)) << t->gameObject()->name << " " << Str(d.ink);
+    }
+  }
+  if (engine::Transform* pause = mm->GeneralCanvas->transform()->Find("Pause")) {
+    Drawn d;
+    if (Find(pause->gameObject()->GetComponent<engine::Graphic>(), d)) {
+      EXPECT_TRUE(Apart(d.rect, window.rect, kGap)) << "pause " << Str(d.rect);
+    }
+  }
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> out;
+  for (int mode = 0; mode < 5; ++mode)
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) out.push_back({mode, w, h});
+  return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
+  static const char* names[] = {"Career", "RocketLauncher", "Survival", "Shooter", "ArmedCar"};
+  return std::string(names[i.param.mode]) + "_" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAt16By9And20By9, ObjectiveLayout, ::testing::ValuesIn(Cases()), CaseName);
+
+// Every form's controls with the HUD over them: no two shown buttons overlap, and each stays
+// on the screen clear of its edges.
+class FormControlsLayout : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    engine::PrefsStore::SetActive(&store);
+    engine::Screen::width = GetParam().first;
+    engine::Screen::height = GetParam().second;
+    MainMenuManager::modeIndex = 0;
+    MainMenuManager::LevelNum = 0;
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    engine::LogConfig::SetStderr(true);
+    mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+    Run(5.5);  // the objective window has gone
+  }
+  void TearDown() override {
+    engine::Screen::width = 1280;
+    engine::Screen::height = 720;
+    engine::PrefsStore::SetActive(nullptr);
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) e.Frame(kFrame);
+  }
+  // The buttons under `root` only when given (a full panel hides what is under it).
+  void ExpectButtonsApart(const char* form, engine::GameObject* root = nullptr) {
+    SCOPED_TRACE(form);
+    struct Placed {
+      std::string path;
+      engine::Rect rect;
+    };
+    std::vector<Placed> shown;
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+      Drawn d;
+      const engine::Graphic* g = b->GetComponent<engine::Graphic>();
+      if (!b->gameObject()->activeInHierarchy() || !g || !Find(g, d)) continue;
+      if (root && !b->transform()->IsChildOf(root->transform())) continue;
+      shown.push_back({b->gameObject()->Path(), d.rect});
+    }
+    ASSERT_GE(shown.size(), 2u);
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(Inside(shown[i].rect, screen, 4)) << shown[i].path << " " << Str(shown[i].rect);
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_TRUE(Apart(shown[i].rect, shown[j].rect, 0))
+            << shown[i].path << " " << Str(shown[i].rect) << " overlaps " << shown[j].path << " " << Str(shown[j].rect);
+    }
+  }
+
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+  MainManager* mm = nullptr;
+};
+
+TEST_P(FormControlsLayout, NoTwoShownButtonsOverlapInAnyForm) {
+  ExpectButtonsApart("robot");
+  mm->TransformToCar();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::car);
+  ExpectButtonsApart("car");
+  mm->TransformToRobot();
+  Run(2);
+  mm->TransformToMissileLauncher();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::MissileLauncher);
+  ExpectButtonsApart("missile launcher");
+  mm->TransformToRobot();
+  Run(2);
+  mm->TransformToSpaceShip();
+  Run(2);
+  ASSERT_EQ(mm->currentState, playerstate::Jet);
+  ExpectButtonsApart("space ship");
+  mm->Pause();
+  ExpectButtonsApart("pause", mm->pausePanel.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(At16By9And20By9, FormControlsLayout,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                           return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
+
+}  // namespace
