@@ -227,9 +227,11 @@ void BuildEnemies(LevelParts& parts) {
                                           {-80.0f + 80 * i, 35.0f + 5 * i, -40.0f + 40 * i}, 70, 55, 12));
   }
 
-  // The dragon circles high over the city, some while into the level.
+  // The dragon circles over the rooftops (the tallest reach 36 m), some while into the
+  // level, near enough the streets for its breath (80 m) to reach the player anywhere in
+  // the city at some point of its round.
   GameObject* lair = Group("DragonSpawner", root);
-  kits::spline::SplinePath* flight = Loop("DragonFlight", lair, {0, 55, 20}, 150, 120, 14);
+  kits::spline::SplinePath* flight = Loop("DragonFlight", lair, {0, 45, 0}, 60, 55, 14);
   auto* dragons = lair->AddComponent<DragonSpawner>();
   dragons->dragon = engine::Templates::Find(kDragon);
   dragons->waypointManager = flight;

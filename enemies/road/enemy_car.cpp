@@ -1,5 +1,6 @@
 #include "enemies/road/enemy_car.h"
 
+#include "enemies/road/player_target.h"
 #include "level/main_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -45,7 +46,7 @@ void EnemyCar::Update() {
   player = engine::GameObject::FindWithTag("Player");
   engine::GameObject* target = player.Get();
   if (!target) return;
-  if (engine::NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->SetDestination(target->transform()->position());
+  road::SetDestinationOnMesh(agent.Get(), target->transform()->position());
 
   const float d = Vector3::Distance(transform()->position(), target->transform()->position());
   if (d < kRange && !called) {

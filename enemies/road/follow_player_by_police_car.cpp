@@ -46,7 +46,7 @@ void FollowPlayerByPoliceCar::Update() {
   engine::GameObject* target = road::FollowForm(watched_);
   if (!target) return;
   player = target->transform();
-  if (engine::NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->SetDestination(player->position());
+  road::SetDestinationOnMesh(agent.Get(), player->position());
 }
 
 void FollowPlayerByPoliceCar::OnTriggerEnter(engine::Collider* other) {

@@ -6,6 +6,8 @@
 
 namespace engine {
 class GameObject;
+class NavMeshAgent;
+struct Vector3;
 }
 
 namespace road {
@@ -17,5 +19,14 @@ engine::GameObject* CurrentFormObject();
 // Replaces `watched` with the current form when it is gone or hidden and the controller
 // names one. Returns the object to follow (possibly null).
 engine::GameObject* FollowForm(engine::Ref<engine::GameObject>& watched);
+
+// Sends `agent` to `target` once the level's navigation mesh exists: it is baked a moment
+// into the level, and enemies spawned before it wait for it instead of asking in vain.
+// When road enemies have waited kMeshGrace s of game time and there is still no mesh, one
+// warning says so (once, until a mesh has been seen again). False while the agent waits.
+bool SetDestinationOnMesh(engine::NavMeshAgent* agent, const engine::Vector3& target);
+inline constexpr float kMeshGrace = 5;
+inline constexpr const char* kNoMeshWarning =
+    "There is no navigation mesh: enemy cars, police cars and walking robots cannot reach the player";
 
 }  // namespace road

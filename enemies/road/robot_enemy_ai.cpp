@@ -6,7 +6,9 @@
 #include "platform/animation/animator.h"
 #include "platform/core/register.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/time/time.h"
 
 using engine::Vector3;
 
@@ -47,14 +49,16 @@ void RobotEnemyAI::Check() {
     }
     transform()->LookAt(at);
     if (body) body->SetIsKinematic(true);
+    Carry(false);
   } else {
     if (body) body->SetIsKinematic(false);
+    Carry(body != nullptr);
     if (anim) {
       anim->SetBool("run", true);
       anim->SetBool("shoot", false);
     }
     if (a && a->isActiveAndEnabled()) {
-      a->SetDestination(at);
+      road::SetDestinationOnMesh(a, at);
       a->Resume();
     }
   }
@@ -62,9 +66,40 @@ void RobotEnemyAI::Check() {
 
 void RobotEnemyAI::Update() {
   if (!player) return;
-  if (engine::NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled())
-    a->SetDestination(player->transform()->position());
+  road::SetDestinationOnMesh(agent.Get(), player->transform()->position());
   if (!player->activeInHierarchy()) road::FollowForm(player);
+}
+
+// A dynamic body and an agent that moves the object would undo each other's steps (the
+// physics write-back reads to the agent as a teleport, and it starts again from rest). While
+// the robot runs on its dynamic body, the agent only plans the way and the body is driven
+// after it; standing on its kinematic body, the agent moves it as usual.
+void RobotEnemyAI::Carry(bool byBody) {
+  carried_ = byBody;
+  if (engine::NavMeshAgent* a = agent.Get()) a->updatePosition = a->updateRotation = !byBody;
+}
+
+void RobotEnemyAI::FixedUpdate() {
+  if (!carried_) return;
+  engine::NavMeshAgent* a = agent.Get();
+  auto* body = GetComponent<engine::Rigidbody>();
+  if (!a || !body || body->isKinematic() || !a->isActiveAndEnabled()) return;
+  const Vector3 here = body->position();
+  Vector3 to = a->nextPosition() + Vector3::up * a->baseOffset - here;
+  to.y = 0;
+  if (to.magnitude() > kLeash) {
+    // Held up (pushed or blocked): the agent starts again from where the body is.
+    a->Warp(here);
+    to = Vector3::zero;
+  }
+  const float dt = engine::Time::fixedDeltaTime;
+  Vector3 v = dt > 0 ? to / dt : Vector3::zero;
+  const float most = a->speed * 2;
+  if (v.magnitude() > most) v = v.normalized() * most;
+  body->SetVelocity({v.x, body->velocity().y, v.z});
+  if (v.sqrMagnitude() > 1e-4f)
+    body->MoveRotation(engine::Quaternion::RotateTowards(body->rotation(), engine::Quaternion::LookRotation({v.x, 0, v.z}),
+                                                         a->angularSpeed * dt));
 }
 
 void RobotEnemyAI::Shoot(std::size_t gun) {

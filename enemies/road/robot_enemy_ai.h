@@ -16,6 +16,7 @@ class RobotEnemyAI : public engine::MonoBehaviour {
   FS_OBJECT(RobotEnemyAI, engine::MonoBehaviour)
   static constexpr float kRange = 20;        // m
   static constexpr float kCheckPeriod = 1;   // s
+  static constexpr float kLeash = 3;         // m the running body may fall behind its agent
 
   std::vector<engine::Ref<engine::GameObject>> handGuns;  // 0 left, 1 right
   engine::Ref<engine::NavMeshAgent> agent;
@@ -24,6 +25,7 @@ class RobotEnemyAI : public engine::MonoBehaviour {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
 
   void ShootHandGunLeft();
   void ShootHandGunRight();
@@ -32,4 +34,6 @@ class RobotEnemyAI : public engine::MonoBehaviour {
   engine::Sequence CheckLoop();
   void Check();
   void Shoot(std::size_t gun);
+  void Carry(bool byBody);
+  bool carried_ = false;  // running on a dynamic body: the body follows the agent
 };

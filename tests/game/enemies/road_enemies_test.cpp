@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "content/enemies/enemy_behaviours.h"
 #include "enemies/road/dragon_spawner.h"
 #include "enemies/road/enemy_car.h"
 #include "enemies/road/follow_player_by_police_car.h"
+#include "enemies/road/player_target.h"
 #include "enemies/road/robot_enemy_ai.h"
 #include "enemies/road/scene_utilities.h"
 #include "game/enemies/enemies_fixture.h"
@@ -17,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/core/template.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
@@ -417,6 +420,66 @@ TEST_F(RobotEnemyTest, EachAnimationEventFiresItsOwnGun) {
   Run(0.5);
   robotObj->SendMessage("ShootHandGunLeft");
   EXPECT_EQ(launchers[0]->shotsFired(), 2);
+}
+
+// ---- before the navigation mesh ----------------------------------------------------
+
+// A laser car, a police car and a walking robot that exist before the level's mesh is baked.
+class BeforeTheMeshTest : public EnemyScene {
+ protected:
+  BeforeTheMeshTest() {
+    Ground(120);  // walkable once a bake marks it
+    player = Make("Robot", {0, 0.5f, 40});
+    player->tag = "Player";
+    mm->Robot = player;
+    e.BeginConstruction();
+    GameObject* laserCar = Make("LaserCar", {0, 0, 0});
+    agents.push_back(laserCar->AddComponent<engine::NavMeshAgent>());
+    laserCar->AddComponent<EnemyCar>();
+    GameObject* police = Make("PoliceCar", {10, 0, 0});
+    agents.push_back(police->AddComponent<engine::NavMeshAgent>());
+    GameObject* pursuitTrigger = Make("PursuitTrigger", Vector3::zero, police);
+    pursuitTrigger->AddComponent<FollowPlayerByPoliceCar>()->PoliceCar = police;
+    GameObject* walker = Make("EnemyRobot", {-10, 0, 0});
+    agents.push_back(walker->AddComponent<engine::NavMeshAgent>());
+    walker->AddComponent<RobotEnemyAI>();
+    e.EndConstruction();
+    for (auto* a : agents) a->speed = 8;
+  }
+  std::size_t MeshWarnings() const {
+    return log.CountContaining("navigation mesh");
+  }
+
+  engine::LogCapture log;
+  GameObject* player = nullptr;
+  std::vector<engine::NavMeshAgent*> agents;
+};
+
+// The level bakes its mesh a moment after it opens.
+TEST_F(BeforeTheMeshTest, TheyWaitQuietlyForTheMeshThenHuntThePlayer) {
+  auto* bake = Make("Enemies")->AddComponent<content::NavMeshBake>();
+  Run(bake->delay - 0.1);
+  EXPECT_FALSE(engine::NavMesh::HasMesh());
+  EXPECT_EQ(MeshWarnings(), 0u);
+  for (auto* a : agents) EXPECT_FALSE(a->hasPath());
+  Run(2);
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+  EXPECT_EQ(MeshWarnings(), 0u) << log.lines().front();
+  for (auto* a : agents) {
+    SCOPED_TRACE(a->gameObject()->name);
+    EXPECT_LT(Vector3::Distance(a->destination(), player->transform()->position()), 1.0f);
+    EXPECT_GT(a->transform()->position().z, 5) << "on its way to the player";
+  }
+}
+
+TEST_F(BeforeTheMeshTest, AMeshThatNeverComesIsReportedOnce) {
+  Run(road::kMeshGrace - 0.1);
+  EXPECT_EQ(MeshWarnings(), 0u);
+  Run(0.2);
+  EXPECT_TRUE(log.Contains(road::kNoMeshWarning));
+  Run(20);
+  EXPECT_EQ(MeshWarnings(), 1u);
+  for (auto* a : agents) EXPECT_FALSE(a->hasPath());
 }
 
 // ---- dragon and scene utilities -----------------------------------------------------
