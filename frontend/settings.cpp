@@ -43,6 +43,7 @@ const std::vector<KeyAction> kActions = {
     {"FlyDown", KeyCode::Q, "fly down"},
     {"ToCar", KeyCode::T, "robot <-> car"},
     {"ToLauncher", KeyCode::Y, "robot <-> missile launcher"},
+    {"ToSpaceShip", KeyCode::K, "robot <-> space ship"},
     {"Reload", KeyCode::R, "reload"},
     {"Laser", KeyCode::U, "laser (hold)"},
     {"MiniGun", KeyCode::G, "minigun (hold)"},
@@ -212,13 +213,14 @@ std::string GameSettings::ControlsText() {
   s += key("Fire") + ": fire\n";
   s += key("Jump") + ": jump, handbrake\n";
   s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
-  s += key("ToCar") + " / " + key("ToLauncher") + ": car / missile launcher\n";
+  s += key("ToCar") + " / " + key("ToLauncher") + " / " + key("ToSpaceShip") + ": car / missile launcher / space ship\n";
   s += key("Power1") + " to " + key("Power5") + ": super powers\n";
   s += key("Reload") + " " + key("Laser") + " " + key("MiniGun") + " " + key("TurnMiniGun") +
        ": reload, laser, minigun, turn it\n";
   s += "Escape: pause    F11: fullscreen\n";
-  s += "gamepad: sticks move and look, A jump and press, X fire, Y power 1, B back, Start pause, "
-       "RB / LB car / launcher, triggers fly up / down";
+  s += "gamepad: sticks move and look, A jump and press, X fire, B laser and back, Y power 1, "
+       "d-pad powers 2 to 5, RB / LB / Back car / launcher / space ship, triggers fly up / down, "
+       "stick presses reload / minigun, Start pause";
   return s;
 }
 

@@ -16,6 +16,20 @@ class LevelPauseKey : public engine::MonoBehaviour {
   void PauseFromKey();
 };
 
+// On the level controller's object: tells the input system while the level is being played
+// (a gamepad's d-pad fires powers then), lets the mouse be captured for looking meanwhile,
+// and follows the look sensitivity (SensitivityHandler::rotationVal, 4 the
+// normal speed). Not while play is stopped or slowed, a panel or dialog is in front, an ad
+// covers the game or the app is paused; hidden or gone (the menu), it lets go.
+class MouseLook : public engine::MonoBehaviour {
+  FS_OBJECT(MouseLook, engine::MonoBehaviour)
+  // Whether a level is being played with nothing in front of it now.
+  static bool Playing();
+
+  void Update() override;
+  void OnDisable() override;
+};
+
 // On a label: shows GameSettings::ControlsText() each time it is shown.
 class ControlsLabel : public engine::MonoBehaviour {
   FS_OBJECT(ControlsLabel, engine::MonoBehaviour)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/demo/demo.h"
 #include "app/runner/app_services.h"
@@ -54,6 +56,19 @@ bool HasDisplay() {
     if (s && *s) return true;
   }
   return false;
+}
+
+// The wall time of each frame of a played window, summed up in the log when the run ends:
+// how the frame-rate cap and the render scale come out on this machine.
+void LogFramePacing(std::vector<double> ms) {
+  if (ms.size() < 2) return;
+  double total = 0;
+  for (double v : ms) total += v;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
+  engine::Debug::Logf("frame pacing: %zu frames in %.1f s, %.1f ms a frame (median %.1f, 5%% %.1f, 95%% %.1f, max %.1f), cap %d",
+                      ms.size(), total / 1000, total / static_cast<double>(ms.size()), at(0.5), at(0.05), at(0.95),
+                      ms.back(), engine::Application::targetFrameRate);
 }
 
 std::string SceneNames() {
@@ -199,6 +214,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
       code = demo::Run(std::move(host));
     } else if (realTime) {
       auto last = std::chrono::steady_clock::now();
+      std::vector<double> frameMs;
       const std::int64_t endNs = o.seconds ? engine::Time::ToNs(*o.seconds) : -1;
       while (!engine::Application::quitRequested() && (limit < 0 || framesRun < limit) &&
              (endNs < 0 || engine::Time::unscaledTimeNs < endNs)) {
@@ -215,10 +231,13 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
           if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
         }
         const auto now = std::chrono::steady_clock::now();
+        // Periods from one frame start to the next; the first has no frame before it.
+        if (framesRun > 0) frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         engine.Frame(std::chrono::duration<double>(now - last).count());
         last = now;
         ++framesRun;
       }
+      LogFramePacing(std::move(frameMs));
     } else {
       while (runFrames(1) == script::FrameResult::Ran) {
       }

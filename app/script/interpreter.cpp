@@ -298,6 +298,7 @@ Status Interpreter::Execute(const Line& l) {
   if (c == "key") return Key(l);
   if (c == "axis") return Axis(l);
   if (c == "pointer") return Pointer(l);
+  if (c == "pad") return Pad(l);
   if (c == "pref") return Pref(l);
   if (c == "print") return PrintPref(l);
   if (c == "set") return Set(l);
@@ -431,6 +432,52 @@ Status Interpreter::Pointer(const Line& l) {
   auto& in = Engine::Current()->System<engine::InputSystem>();
   in.QueueMouseMove({static_cast<float>(x), static_cast<float>(y)});
   if (a != "move") in.QueueMouseButton(0, a == "down");
+  return Status::Ok();
+}
+
+Status Interpreter::Pad(const Line& l) {
+  const auto& w = l.words;
+  constexpr const char* kUsage = "pad plug|unplug | pad BUTTON press|down|up | pad AXIS VALUE";
+  auto& in = Engine::Current()->System<engine::InputSystem>();
+  if (w.size() == 2 && (w[1].text == "plug" || w[1].text == "unplug")) {
+    const bool plug = w[1].text == "plug";
+    if (plug == pad_.has_value()) return Status::Fail(std::string("the script's gamepad is ") + (plug ? "already" : "not") + " plugged in");
+    if (plug) {
+      pad_.emplace("script gamepad");
+    } else {
+      pad_->Unplug(in);
+      pad_.reset();
+    }
+    in.SetGamepadCount(in.gamepadCount() + (plug ? 1 : -1));
+    return Status::Ok();
+  }
+  if (w.size() != 3) return Usage(kUsage);
+  engine::PadButton button;
+  engine::PadAxis axis;
+  const bool isButton = engine::ParsePadButton(w[1].text, button);
+  if (!isButton && !engine::ParsePadAxis(w[1].text, axis))
+    return Status::Bad("unknown gamepad button or axis '" + w[1].text +
+                       "' (A B X Y Back Start LeftStick RightStick LeftShoulder RightShoulder DPadUp DPadDown DPadLeft "
+                       "DPadRight; LeftX LeftY RightX RightY LeftTrigger RightTrigger)");
+  if (!pad_) return Status::Fail("no gamepad is plugged in (pad plug first)");
+  if (isButton) {
+    const std::string& a = w[2].text;
+    if (a == "press") {
+      // A d-pad's axis has no held-back release as keys do: the line runs the frame it is
+      // down in.
+      pad_->Button(in, button, true);
+      if (Status s = Frames(1); !s.ok() || quit_) return s;
+      pad_->Button(in, button, false);
+    } else if (a == "down" || a == "up") {
+      pad_->Button(in, button, a == "down");
+    } else {
+      return Usage(kUsage);
+    }
+    return Status::Ok();
+  }
+  double v = 0;
+  if (!ParseNumber(w[2], v)) return Usage(kUsage);
+  pad_->Axis(in, axis, static_cast<float>(v));
   return Status::Ok();
 }
 

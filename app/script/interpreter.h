@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/script/script.h"
 #include "app/script/status.h"
+#include "platform/input/gamepad.h"
 
 namespace engine {
 class LogCapture;
@@ -44,6 +46,7 @@ class Interpreter {
   Status Key(const Line& l);
   Status Axis(const Line& l);
   Status Pointer(const Line& l);
+  Status Pad(const Line& l);
   Status Pref(const Line& l);
   Status PrintPref(const Line& l);
   Status Set(const Line& l);
@@ -60,6 +63,7 @@ class Interpreter {
   std::size_t logCursor_ = 0;
   std::size_t reportCursor_ = 0;  // analytics reports after the last matched one
   bool quit_ = false;  // the game quit while the last line ran
+  std::optional<engine::Gamepad> pad_;  // the script's gamepad, while plugged in
 };
 
 }  // namespace app::script

@@ -22,7 +22,7 @@ const std::vector<CommandShape>& Commands() {
   static const std::vector<CommandShape> c = {
       {"wait", {}},   {"frames", {}}, {"load", {}},       {"quit", {}},  {"tap", {}},
       {"call", {}},   {"key", {}},    {"axis", {}},       {"pointer", {}}, {"set", {}},
-      {"dump", {}},   {"screenshot", {}},
+      {"dump", {}},   {"screenshot", {}}, {"pad", {}},
       {"pref", {"set"}},
       {"print", {"pref"}},
       {"ads", {"banner", "interstitial", "rewarded", "appopen", "consent", "earn", "close"}},

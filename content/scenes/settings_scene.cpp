@@ -74,7 +74,8 @@ struct RowDef {
 }  // namespace
 
 SettingsPanel* BuildSettingsPanel(GameObject* parent) {
-  GameObject* root = MakePanel("SettingsPanel", parent, kPanel);
+  // Opaque: over the pause panel, its buttons and the controls table would show through.
+  GameObject* root = MakePanel("SettingsPanel", parent, Color{kPanel.r, kPanel.g, kPanel.b, 1});
   auto* panel = root->AddComponent<SettingsPanel>();
   MakeLabel("Title", root, {0.5f, 0.92f}, {800, 70}, "SETTINGS", 46, kGold);
 
@@ -183,11 +184,26 @@ void AddLevelDesktopControls(MainManager& m) {
     }
   }
 
+  // The space ship has no key of the game's own: its buttons on the robot's and the ship's
+  // canvases take the bindable one.
+  engine::KeyCode shipKey = engine::KeyCode::None;
+  for (const KeyAction& a : GameSettings::Actions())
+    if (std::string(a.name) == "ToSpaceShip") shipKey = a.gameKey;
+  auto shipShortcut = [&](GameObject* canvas, const char* path) {
+    if (!canvas) return;
+    engine::Transform* t = canvas->transform()->Find(path);
+    if (!t || !t->GetComponent<engine::Button>()) return;
+    t->gameObject()->AddComponent<engine::ButtonShortcut>()->key = shipKey;
+  };
+  shipShortcut(m.robotCanvas.Get(), "Panel/Buttons/SpaceShip");
+  shipShortcut(m.SpaceShipCanvas.Get(), "ToRobot");
+
   GameObject* levelObject = m.gameObject();
   auto* pauseKey = levelObject->AddComponent<LevelPauseKey>();
   auto* cancel = levelObject->AddComponent<engine::CancelAction>();
   cancel->fromGamepadBack = false;  // B fires in play; Escape and Start pause
   cancel->onCancel.AddPersistentListener(pauseKey, "LevelPauseKey.PauseFromKey");
+  levelObject->AddComponent<MouseLook>();
 
   auto role = [](GameObject* panel, const char* button, bool back, bool first) {
     if (!panel) return;

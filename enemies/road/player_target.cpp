@@ -1,6 +1,8 @@
 #include "enemies/road/player_target.h"
 
 #include "enemies/droids/player_forms.h"
+#include "kits/traffic/traffic_car.h"
+#include "level/main_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,11 +18,44 @@ engine::GameObject* CurrentFormObject() {
   return form;
 }
 
+namespace {
+
+bool IsFormObject(const engine::GameObject* g) {
+  MainManager* mm = MainManager::Instance.Get();
+  if (!g || !mm) return false;
+  if (g == mm->Robot.Get() || g == mm->Car.Get() || g == mm->SpaceJet.Get()) return true;
+  for (const auto& l : mm->MissileLauncherObj)
+    if (l.Get() == g) return true;
+  for (const auto& l : mm->SeaMissileLauncher)
+    if (l.Get() == g) return true;
+  return false;
+}
+
+// Who the level names as the player's body (the traffic's reference point), when shown.
+engine::GameObject* StandIn() {
+  engine::Transform* ref = kits::traffic::TrafficSystem::reference();
+  engine::GameObject* g = ref ? ref->gameObject() : nullptr;
+  return g && g->activeInHierarchy() ? g : nullptr;
+}
+
+}  // namespace
+
 engine::GameObject* FollowForm(engine::Ref<engine::GameObject>& watched) {
   engine::GameObject* g = watched.Get();
+  engine::GameObject* form = nullptr;
   if (!g || !g->activeInHierarchy()) {
-    if (engine::GameObject* form = CurrentFormObject()) watched = form;
+    form = CurrentFormObject();
+    if (form) watched = form;
+  } else if (!IsFormObject(g)) {
+    // Following a stand-in: back to the form as soon as the level shows it again.
+    form = CurrentFormObject();
+    if (form && form->activeInHierarchy()) watched = form;
   }
+  // The shooter mode plays the robot state with a character of its own and keeps the
+  // robot form hidden: then the stand-in the level names is the one to go after.
+  g = watched.Get();
+  if (!g || !g->activeInHierarchy())
+    if (engine::GameObject* s = StandIn()) watched = s;
   return watched.Get();
 }
 

@@ -17,7 +17,9 @@ namespace road {
 engine::GameObject* CurrentFormObject();
 
 // Replaces `watched` with the current form when it is gone or hidden and the controller
-// names one. Returns the object to follow (possibly null).
+// names one. When that form is hidden too (a level playing the state with a stand-in, as
+// the shooter mode does), the player's body the level names for the traffic is taken until
+// the form shows again. Returns the object to follow (possibly null).
 engine::GameObject* FollowForm(engine::Ref<engine::GameObject>& watched);
 
 // Sends `agent` to `target` once the level's navigation mesh exists: it is baked a moment

@@ -137,6 +137,24 @@ void InputSystem::QueueMouseMove(Vector2 position) {
   queue_.push_back(std::move(e));
 }
 
+void InputSystem::QueueMouseDelta(Vector2 pixels) {
+  if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
+  QueuedEvent e;
+  e.type = QueuedEvent::Type::MouseDelta;
+  e.position = pixels;
+  queue_.push_back(std::move(e));
+}
+
+void InputSystem::SetMouseCaptureAvailable(bool on) {
+  captureAvailable_ = on;
+  if (!on) captured_ = false;
+}
+
+void InputSystem::SetMouseLookAllowed(bool on) {
+  lookAllowed_ = on;
+  if (!on) captured_ = false;
+}
+
 void InputSystem::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
   QueuedEvent e;
   e.type = QueuedEvent::Type::Touch;
@@ -173,6 +191,9 @@ bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
         if (e.down && deviceKeyDown_ == KeyCode::None) deviceKeyDown_ = static_cast<KeyCode>(e.physical);
         return true;
       }
+      // Escape always gives the pointer back.
+      if (e.down && (e.code == static_cast<int>(KeyCode::Escape) || e.physical == static_cast<int>(KeyCode::Escape)))
+        captured_ = false;
       std::uint8_t& k = keys_[e.code];
       if (bool(k & kHeld) == e.down) return true;  // key repeat, or a stray up
       if (!changed.insert(ChangeKey("k", e.code)).second) return false;
@@ -185,19 +206,31 @@ bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
       if (bool(b & kHeld) == e.down) return true;
       if (!changed.insert(ChangeKey("m", e.code)).second) return false;
       b = e.down ? (kHeld | kDown) : kUp;
-      pointerEvents_.push_back({-1 - e.code, e.down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, mouse_});
-      // The left button away from the UI fires: it holds the game's fire key from the next
-      // frame until it is let go.
-      if (e.code == 0 && e.down && !mouseFires_) {
-        std::vector<RaycastResult> hits;
-        if (EventSystem* es = EventSystem::current()) es->RaycastAll(mouse_, hits);
-        if (hits.empty()) {
+      if (e.down) {
+        // A captured mouse has no pointer on screen: its buttons reach no UI and always fire.
+        bool overUi = false;
+        uiPressed_[e.code] = !captured_;
+        if (!captured_) {
+          std::vector<RaycastResult> hits;
+          if (EventSystem* es = EventSystem::current()) es->RaycastAll(mouse_, hits);
+          overUi = !hits.empty();
+          pointerEvents_.push_back({-1 - e.code, PointerEvent::Kind::Down, mouse_});
+          // A click in the game view while a level is played takes the mouse for looking.
+          if (!overUi && captureAvailable_ && lookAllowed_) captured_ = true;
+        }
+        // The left button away from the UI fires: it holds the game's fire key from the
+        // next frame until it is let go.
+        if (e.code == 0 && !overUi && !mouseFires_) {
           mouseFires_ = true;
           QueueKeyEvent(static_cast<int>(kMouseFireKey), 0, true);
         }
-      } else if (e.code == 0 && !e.down && mouseFires_) {
-        mouseFires_ = false;
-        QueueKeyEvent(static_cast<int>(kMouseFireKey), 0, false);
+      } else {
+        if (uiPressed_[e.code]) pointerEvents_.push_back({-1 - e.code, PointerEvent::Kind::Up, mouse_});
+        uiPressed_[e.code] = false;
+        if (e.code == 0 && mouseFires_) {
+          mouseFires_ = false;
+          QueueKeyEvent(static_cast<int>(kMouseFireKey), 0, false);
+        }
       }
       return true;
     }
@@ -207,6 +240,9 @@ bool InputSystem::Apply(const QueuedEvent& e, std::set<std::string>& changed) {
       mouseSeen_ = true;
       mouse_ = e.position;
       pointerEvents_.push_back({-1, PointerEvent::Kind::Move, mouse_});
+      return true;
+    case QueuedEvent::Type::MouseDelta:
+      lookDelta_ += e.position;
       return true;
     case QueuedEvent::Type::Touch: {
       auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.code; });
@@ -268,6 +304,7 @@ void InputSystem::BeginFrame() {
   }
   pointerEvents_.clear();
   mouseDelta_ = Vector2();
+  lookDelta_ = Vector2();
   deviceKeyDown_ = KeyCode::None;
 
   // Events held back keep their order, and so does everything after them on the same input.
@@ -296,8 +333,11 @@ void InputSystem::BeginFrame() {
   for (const Binding& b : bindings_)
     if (Key(b.key)) NamedFor(b.axis).keyboardRaw += b.value;
   NamedFor("Fire1").mouse = (mouseButtons_[0] & kHeld) ? 1.0f : 0.0f;
-  NamedFor("Mouse X").mouse = mouseDelta_.x * kMouseAxisPerPixel;
-  NamedFor("Mouse Y").mouse = mouseDelta_.y * kMouseAxisPerPixel;
+  // Where the mouse can be captured for looking, a free pointer only points.
+  const float lookScale = std::isfinite(mouseLookScale) ? std::clamp(mouseLookScale, 0.0f, 10.0f) : 1.0f;
+  const Vector2 look = lookDelta_ * lookScale + (captureAvailable_ ? Vector2() : mouseDelta_);
+  NamedFor("Mouse X").mouse = look.x * kMouseAxisPerPixel;
+  NamedFor("Mouse Y").mouse = look.y * kMouseAxisPerPixel;
   const float dt = Time::unscaledDeltaTime;
   for (auto& [name, n] : named_) {
     n.keyboardRaw = std::clamp(n.keyboardRaw, -1.0f, 1.0f);
@@ -436,6 +476,13 @@ void Input::SetGamepadCount(int n) {
   if (auto* s = System()) s->SetGamepadCount(n);
 }
 
+bool Input::mouseCaptured() { auto* s = System(); return s && s->mouseCaptured(); }
+bool Input::mouseLookAllowed() { auto* s = System(); return s && s->mouseLookAllowed(); }
+float Input::mouseLookScale() { auto* s = System(); return s ? s->mouseLookScale : 1.0f; }
+void Input::SetMouseCaptureAvailable(bool on) {
+  if (auto* s = System()) s->SetMouseCaptureAvailable(on);
+}
+
 void Input::SetAxisSource(std::string_view source, std::string_view axis, float value) {
   if (auto* s = System()) s->QueueAxisSource(source, axis, value);
 }
@@ -460,6 +507,10 @@ FS_REGISTER(Input) {
   t.StaticOp("GetButtonUp", &Input::GetButtonUp);
   t.StaticOp("gamepadCount", &Input::gamepadCount);
   t.StaticOp("SetGamepadCount", &Input::SetGamepadCount);
+  t.StaticOp("mouseCaptured", &Input::mouseCaptured);
+  t.StaticOp("mouseLookAllowed", &Input::mouseLookAllowed);
+  t.StaticOp("mouseLookScale", &Input::mouseLookScale);
+  t.StaticOp("SetMouseCaptureAvailable", &Input::SetMouseCaptureAvailable);
 }
 
 }  // namespace engine

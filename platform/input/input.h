@@ -17,6 +17,15 @@
 // vertical controls of a flying form), F and Left Ctrl hold "Fire1". T and Y are read
 // directly by the game (form changes) and feed no axis. The left mouse button pressed away
 // from the UI holds the fire key F.
+//
+// Mouse look: where the window can capture the pointer (relative mouse mode), the game
+// allows it while a level is being played (SetMouseLookAllowed, every frame). A mouse click
+// that no UI element catches then captures the mouse: its motion turns the camera through
+// "Mouse X" / "Mouse Y" (times mouseLookScale), the pointer stays put and its buttons fire
+// and never reach the UI. The capture ends when the game stops allowing it (a panel, a
+// dialog, the menu or an ad shows), on Escape, and when the window loses focus or is
+// minimised; the next click in the game view takes it again. Touches never capture. With
+// capture available, a free pointer's motion is only a pointer: it does not look.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +87,9 @@ class InputSystem : public EngineSystem {
   void QueueDeviceKey(KeyCode physical, bool down);
   void QueueMouseButton(int button, bool down);
   void QueueMouseMove(Vector2 position);
+  // Motion of a captured mouse, in pixels (right and up positive): it looks, it points at
+  // nothing.
+  void QueueMouseDelta(Vector2 pixels);
   void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
   void QueueAxisSource(std::string_view source, std::string_view axis, float value);
   void QueueButtonSource(std::string_view source, std::string_view name, bool down);
@@ -108,6 +120,22 @@ class InputSystem : public EngineSystem {
   int gamepadCount() const { return gamepads_; }
   void SetGamepadCount(int n) { gamepads_ = n < 0 ? 0 : n; }
 
+  // ---- mouse look ----
+  // The window can capture the pointer (set by the window; headless runs cannot).
+  void SetMouseCaptureAvailable(bool on);
+  bool mouseCaptureAvailable() const { return captureAvailable_; }
+  // The game: mouse look may capture now. Off releases a capture at once.
+  void SetMouseLookAllowed(bool on);
+  bool mouseLookAllowed() const { return lookAllowed_; }
+  bool mouseCaptured() const { return captured_; }
+  // The window lost the focus or was minimised.
+  void ReleaseMouseCapture() { captured_ = false; }
+  // "Mouse X" / "Mouse Y" per pixel of captured motion, relative to the free mouse's 0.1.
+  float mouseLookScale = 1;
+  // The game, every frame: a level is being played with nothing in front of it (a gamepad's
+  // d-pad then fires powers instead of moving).
+  bool levelInPlay = false;
+
   // ---- configuration ----
   // The keyboard's contribution to an axis moves towards the keys' value at `sensitivity`
   // units a second and back to 0 at `gravity`; with snap it jumps to 0 when the direction
@@ -129,7 +157,7 @@ class InputSystem : public EngineSystem {
  private:
   enum : std::uint8_t { kHeld = 1, kDown = 2, kUp = 4 };
   struct QueuedEvent {
-    enum class Type { Key, MouseButton, MouseMove, Touch, Axis, Button } type = Type::Key;
+    enum class Type { Key, MouseButton, MouseMove, MouseDelta, Touch, Axis, Button } type = Type::Key;
     int code = 0;
     int physical = 0;  // keys: the keyboard's own key
     bool down = false;
@@ -171,10 +199,16 @@ class InputSystem : public EngineSystem {
   std::vector<QueuedEvent> queue_;
   KeyCode deviceKeyDown_ = KeyCode::None;
   bool mouseFires_ = false;
+  bool captureAvailable_ = false;
+  bool lookAllowed_ = false;
+  bool captured_ = false;
+  // Per mouse button: its press went to the UI, so its release does too.
+  bool uiPressed_[3] = {};
   std::uint8_t keys_[kKeyCodeCount] = {};
   std::uint8_t mouseButtons_[3] = {};
   Vector2 mouse_;
   Vector2 mouseDelta_;
+  Vector2 lookDelta_;  // captured motion
   bool mouseSeen_ = false;  // the first position the pointer is seen at is not a movement
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
@@ -214,6 +248,13 @@ class Input : public Object {
   static int gamepadCount();
   // For scripts and tests: stands in for pads plugged in or pulled out.
   static void SetGamepadCount(int n);
+
+  // Mouse look (see the top of this file), for scripts: `expect call Input.mouseCaptured
+  // true`; SetMouseCaptureAvailable stands in for a window that can capture.
+  static bool mouseCaptured();
+  static bool mouseLookAllowed();
+  static float mouseLookScale();
+  static void SetMouseCaptureAvailable(bool on);
 
   // A source's value for a named axis or button; 0 / false withdraws it.
   static void SetAxisSource(std::string_view source, std::string_view axis, float value);

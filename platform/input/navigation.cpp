@@ -84,6 +84,12 @@ void UINavigationSystem::Collect(std::vector<Selectable*>& out) const {
     if (Reachable(s)) out.push_back(s);
 }
 
+bool UINavigationSystem::AnyReachable() const {
+  for (Selectable* s : FindObjectsOfType<Selectable>())
+    if (Reachable(s)) return true;
+  return false;
+}
+
 Selectable* UINavigationSystem::PickDefault() const {
   std::vector<Selectable*> all;
   Collect(all);
@@ -244,7 +250,11 @@ void ButtonShortcut::Update() {
   const bool pressed = (!inputButton.empty() && Input::GetButtonDown(inputButton)) ||
                        (key != KeyCode::None && Input::GetKeyDown(key));
   if (!pressed) return;
-  if (auto* b = GetComponent<Button>()) b->Press();
+  auto* b = GetComponent<Button>();
+  if (!b) return;
+  // A dialog in front takes the keys: a HUD button under it is not pressed blind.
+  if (const UINavigationSystem* nav = Navigation::System(); nav && !nav->Reachable(b) && nav->AnyReachable()) return;
+  b->Press();
 }
 
 // ---- facade ----

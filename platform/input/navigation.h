@@ -56,7 +56,8 @@ class CancelAction final : public Behaviour {
 
 // Presses its object's Button when a named input button ("Fire1") or a key goes down, so
 // an on-screen button has a keyboard and gamepad way in. Only while the button is shown
-// and interactable (it works when its canvas is hidden for a gamepad).
+// and interactable (it works when its canvas is hidden for a gamepad), and not while a
+// panel or dialog in front has widgets of its own to reach.
 class ButtonShortcut final : public Behaviour {
   FS_OBJECT(ButtonShortcut, Behaviour)
   std::string inputButton;  // empty: none
@@ -85,6 +86,8 @@ class UINavigationSystem final : public EngineSystem {
   void Cancel(bool gamepadBack);
   // Whether `s` can take the focus now.
   bool Reachable(const Selectable* s) const;
+  // Whether any widget can: a panel or dialog is in front (a level's HUD never counts).
+  bool AnyReachable() const;
 
   // While set, the keys are left alone (a key-binding screen is listening for one).
   bool suspended = false;

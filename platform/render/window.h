@@ -7,7 +7,8 @@
 //                         every behaviour once per change; muted while minimised
 //   focus lost / gained   the sound is muted / unmuted and the window reads unfocused;
 //                         the runner stops advancing frames until focus returns
-//   focus lost, minimise  PlayerPrefs::Save(): progress is on disk before the player leaves
+//   focus lost, minimise  PlayerPrefs::Save(): progress is on disk before the player leaves;
+//                         a mouse captured for looking is let go
 //   resize                Screen::width / height follow the drawable size (high-DPI pixels)
 //   F11 or Alt+Enter      fullscreen on / off;  F12 screenshot;  F3 frame-time display
 #pragma once
@@ -38,6 +39,9 @@ class WindowState {
   bool minimized() const { return minimized_; }
   // Whether the runner should advance frames now.
   bool shouldAdvance() const { return focused_ && !minimized_; }
+  // Whether the pointer should be captured (relative mouse mode) now: the input system's
+  // mouse look holds it, and the window has the focus and is shown.
+  bool wantsRelativeMouse() const;
 
  private:
   bool focused_ = true;

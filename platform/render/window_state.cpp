@@ -1,5 +1,6 @@
 #include "platform/app/application.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
@@ -13,6 +14,7 @@ void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
       break;
     case WindowEvent::Minimized:
       minimized_ = true;
+      if (InputSystem* in = Input::System()) in->ReleaseMouseCapture();
       AudioListener::SetFocusMuted(true);
       Application::SetPaused(true);
       // The player may not come back: what was played is made safe now.
@@ -25,6 +27,8 @@ void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
       break;
     case WindowEvent::FocusLost:
       focused_ = false;
+      // Coming back takes a click in the game view: the pointer is the player's meanwhile.
+      if (InputSystem* in = Input::System()) in->ReleaseMouseCapture();
       AudioListener::SetFocusMuted(true);
       PlayerPrefs::Save();
       break;
@@ -39,6 +43,11 @@ void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
       }
       break;
   }
+}
+
+bool WindowState::wantsRelativeMouse() const {
+  const InputSystem* in = Input::System();
+  return in && in->mouseCaptured() && focused_ && !minimized_;
 }
 
 }  // namespace engine

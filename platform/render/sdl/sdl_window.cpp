@@ -12,6 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/math/vector2.h"
 #include "platform/render/render_system.h"
@@ -77,30 +78,26 @@ KeyCode MapKey(SDL_Keycode k) {
   }
 }
 
-// Gamepad buttons and the game keys they stand in for, so a pad plays what the game reads
-// from the keyboard (jump, fire, the form changes, the first power).
-struct PadKey {
-  SDL_GameControllerButton button;
-  KeyCode key;
-};
-constexpr PadKey kPadKeys[] = {
-    {SDL_CONTROLLER_BUTTON_A, KeyCode::Space},         {SDL_CONTROLLER_BUTTON_X, KeyCode::F},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::T}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Y},
-    {SDL_CONTROLLER_BUTTON_Y, KeyCode::Alpha1},
-};
-
-// Gamepad buttons and the named buttons they hold.
-struct PadButton {
-  SDL_GameControllerButton button;
-  const char* name;
-};
-constexpr PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, "Jump"},         {SDL_CONTROLLER_BUTTON_A, "Submit"},
-    {SDL_CONTROLLER_BUTTON_B, "Cancel"},       {SDL_CONTROLLER_BUTTON_B, "Fire2"},
-    {SDL_CONTROLLER_BUTTON_X, "Fire1"},        {SDL_CONTROLLER_BUTTON_Y, "Fire3"},
-    {SDL_CONTROLLER_BUTTON_START, "Pause"},    {SDL_CONTROLLER_BUTTON_BACK, "Cancel"},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Y"}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "T"},
-};
+// SDL's pad buttons and axes as the game's gamepad mapping names them.
+PadButton ToPadButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+    default: return PadButton::Count;
+  }
+}
 
 // The 32x32 window icon, drawn here: a faceted diamond on a dark disc.
 SDL_Surface* MakeIcon() {
@@ -134,8 +131,7 @@ struct Window::Impl {
   bool controllersOn = false;
   struct Pad {
     SDL_GameController* pad;
-    std::string source;
-    std::vector<KeyCode> keysHeld;  // game keys its buttons hold down
+    Gamepad mapping;
   };
   std::map<SDL_JoystickID, Pad> pads;
   std::map<SDL_FingerID, int> fingers;
@@ -143,7 +139,7 @@ struct Window::Impl {
   float wheel = 0;
   bool wheelSent = false;
   bool relative = false;
-  Vector2 virtualMouse;
+  bool relativeFailed = false;
   bool mouseTouchDown = false;  // the left button standing in for a touch
 
   ~Impl() {
@@ -263,7 +259,15 @@ void Window::SetFullscreen(bool on) {
 }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 void Window::SetRelativeMouse(bool on) {
-  if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) impl_->relative = on;
+  if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
+    impl_->relative = on;
+    return;
+  }
+  if (!on) return;
+  // No capture here: mouse look gives way to the free pointer for the rest of the run.
+  if (!impl_->relativeFailed) Debug::Logf("window: the mouse cannot be captured for looking (%s)", SDL_GetError());
+  impl_->relativeFailed = true;
+  if (InputSystem* in = Input::System()) in->SetMouseCaptureAvailable(false);
 }
 std::string Window::glVersion() const {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -287,6 +291,8 @@ void Window::PumpEvents() {
     return std::fabs(f) < kStickDeadZone ? 0.0f : (f - std::copysign(kStickDeadZone, f)) / (1 - kStickDeadZone);
   };
   const bool touchScreen = SDL_GetNumTouchDevices() > 0;
+
+  if (input && !m.relativeFailed) input->SetMouseCaptureAvailable(true);
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -333,14 +339,12 @@ void Window::PumpEvents() {
       }
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID || !input) break;  // touches arrive as touches
-        Vector2 p = m.ToPixels(e.motion.x, e.motion.y);
         if (m.relative) {
-          const Vector2 d = m.ToPixels(e.motion.xrel, e.motion.yrel) - m.ToPixels(0, 0);
-          m.virtualMouse += d;
-          p = m.virtualMouse;
-        } else {
-          m.virtualMouse = p;
+          // Captured for looking: motion turns the camera and leaves the pointer where it was.
+          input->QueueMouseDelta(m.ToPixels(e.motion.xrel, e.motion.yrel) - m.ToPixels(0, 0));
+          break;
         }
+        const Vector2 p = m.ToPixels(e.motion.x, e.motion.y);
         input->QueueMouseMove(p);
         if (!touchScreen && m.mouseTouchDown) input->QueueTouch(0, TouchPhase::Moved, p);
         break;
@@ -351,13 +355,15 @@ void Window::PumpEvents() {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        const Vector2 p = m.relative ? m.virtualMouse : m.ToPixels(e.button.x, e.button.y);
-        input->QueueMouseMove(p);
+        const Vector2 p = input->mousePosition();
+        if (!m.relative) input->QueueMouseMove(m.ToPixels(e.button.x, e.button.y));
         if (b >= 0) input->QueueMouseButton(b, down);
-        // Without a touch screen the left button is also touch 0, so touch controls work.
-        if (b == 0 && !touchScreen && down != m.mouseTouchDown) {
+        // Without a touch screen the left button is also touch 0, so touch controls work;
+        // a captured mouse has no pointer to touch with (a touch in progress still ends).
+        if (b == 0 && !touchScreen && down != m.mouseTouchDown && (!down || !m.relative)) {
           m.mouseTouchDown = down;
-          input->QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+          input->QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended,
+                            m.relative ? p : m.ToPixels(e.button.x, e.button.y));
         }
         break;
       }
@@ -401,7 +407,7 @@ void Window::PumpEvents() {
           SDL_GameControllerClose(pad);
           break;
         }
-        m.pads[jid] = {pad, "gamepad " + std::to_string(jid), {}};
+        m.pads.emplace(jid, Impl::Pad{pad, Gamepad("gamepad " + std::to_string(jid))});
         if (input) input->SetGamepadCount(static_cast<int>(m.pads.size()));
         Debug::Logf("input: gamepad connected: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
         break;
@@ -409,13 +415,7 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = m.pads.find(e.cdevice.which);
         if (it == m.pads.end()) break;
-        if (input) {
-          // Withdraw everything it held, so nothing stays pressed.
-          for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "T", "Space"})
-            input->QueueAxisSource(it->second.source, axis, 0);
-          for (const PadButton& b : kPadButtons) input->QueueButtonSource(it->second.source, b.name, false);
-          for (KeyCode k : it->second.keysHeld) input->QueueKey(k, false);
-        }
+        if (input) it->second.mapping.Unplug(*input);  // nothing stays pressed
         Debug::Log("input: gamepad disconnected");
         SDL_GameControllerClose(it->second.pad);
         m.pads.erase(it);
@@ -425,15 +425,14 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERAXISMOTION: {
         auto it = m.pads.find(e.caxis.which);
         if (it == m.pads.end() || !input) break;
-        const std::string& src = it->second.source;
         const float v = stick(e.caxis.value);
         switch (e.caxis.axis) {
-          case SDL_CONTROLLER_AXIS_LEFTX: input->QueueAxisSource(src, "Horizontal", v); break;
-          case SDL_CONTROLLER_AXIS_LEFTY: input->QueueAxisSource(src, "Vertical", -v); break;  // SDL's y points down
-          case SDL_CONTROLLER_AXIS_RIGHTX: input->QueueAxisSource(src, "Mouse X", v); break;
-          case SDL_CONTROLLER_AXIS_RIGHTY: input->QueueAxisSource(src, "Mouse Y", -v); break;
-          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input->QueueAxisSource(src, "T", std::max(0.0f, v)); break;
-          case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input->QueueAxisSource(src, "Space", std::max(0.0f, v)); break;
+          case SDL_CONTROLLER_AXIS_LEFTX: it->second.mapping.Axis(*input, PadAxis::LeftX, v); break;
+          case SDL_CONTROLLER_AXIS_LEFTY: it->second.mapping.Axis(*input, PadAxis::LeftY, -v); break;  // SDL's y points down
+          case SDL_CONTROLLER_AXIS_RIGHTX: it->second.mapping.Axis(*input, PadAxis::RightX, v); break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: it->second.mapping.Axis(*input, PadAxis::RightY, -v); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: it->second.mapping.Axis(*input, PadAxis::RightTrigger, v); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERLEFT: it->second.mapping.Axis(*input, PadAxis::LeftTrigger, v); break;
           default: break;
         }
         break;
@@ -442,32 +441,15 @@ void Window::PumpEvents() {
       case SDL_CONTROLLERBUTTONUP: {
         auto it = m.pads.find(e.cbutton.which);
         if (it == m.pads.end() || !input) break;
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        for (const PadButton& b : kPadButtons)
-          if (b.button == e.cbutton.button) input->QueueButtonSource(it->second.source, b.name, down);
-        for (const PadKey& k : kPadKeys) {
-          if (k.button != e.cbutton.button) continue;
-          auto& held = it->second.keysHeld;
-          const bool was = std::find(held.begin(), held.end(), k.key) != held.end();
-          if (down == was) continue;
-          if (down) held.push_back(k.key);
-          else held.erase(std::find(held.begin(), held.end(), k.key));
-          input->QueueKey(k.key, down);
-        }
-        // The d-pad steers like the left stick.
-        const float dv = down ? 1.0f : 0.0f;
-        switch (e.cbutton.button) {
-          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input->QueueAxisSource(it->second.source + " dpad", "Horizontal", -dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input->QueueAxisSource(it->second.source + " dpad", "Horizontal", dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_UP: input->QueueAxisSource(it->second.source + " dpad", "Vertical", dv); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input->QueueAxisSource(it->second.source + " dpad", "Vertical", -dv); break;
-          default: break;
-        }
+        it->second.mapping.Button(*input, ToPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       }
       default: break;
     }
   }
+  // The capture follows the mouse look's state as of the last frame and the window's focus.
+  if (const bool want = state_.wantsRelativeMouse(); want != m.relative && !(want && m.relativeFailed))
+    SetRelativeMouse(want);
   // The wheel is a per-frame movement: sent once, then withdrawn the next frame.
   if (input && (m.wheel != 0 || m.wheelSent)) {
     input->QueueAxisSource(kWheelSource, kWheelAxis, m.wheel);

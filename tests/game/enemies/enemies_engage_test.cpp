@@ -80,7 +80,8 @@ class EnemiesEngage : public ::testing::TestWithParam<Case> {
     engine::LogConfig::SetStderr(true);
   }
 
-  GameObject* Form() const { return road::CurrentFormObject(); }
+  // The player's body: his current form, or the shooter mode's character standing in for it.
+  GameObject* Form() { return road::FollowForm(body_); }
 
   // A tenth of a second, and what it showed.
   void Sample(Engagement& g) {
@@ -113,18 +114,21 @@ class EnemiesEngage : public ::testing::TestWithParam<Case> {
     }
     g.dragonShots = 0;
     for (auto& [id, n] : dragonShots_) g.dragonShots += n;
-    if (GameObject* f = Form())
-      if (auto* hp = f->GetComponent<DamageManager>()) {
-        if (hp->HP < lastHp_ && f == lastForm_) ++g.formHits;
-        lastHp_ = hp->HP = std::max(hp->HP, 400);
-        lastForm_ = f;
-      }
-    if (GameObject* f = Form())
-      if (auto* sc = f->GetComponent<kits::shooter::ShooterCharacter>()) {
-        if (sc->currentHealth() < lastShooterHp_ && f == lastForm_) ++g.formHits;
-        sc->ResetHealth();
-        lastShooterHp_ = sc->currentHealth();
-      }
+    // Hits on the body's hit points or its character's health since the last sample; both
+    // are topped up again.
+    GameObject* f = Form();
+    if (!f) return;
+    const bool same = f == lastForm_;
+    lastForm_ = f;
+    if (auto* hp = f->GetComponent<DamageManager>()) {
+      if (same && hp->HP < lastHp_) ++g.formHits;
+      lastHp_ = hp->HP = std::max(hp->HP, 400);
+    }
+    if (auto* sc = f->GetComponent<kits::shooter::ShooterCharacter>()) {
+      if (same && sc->currentHealth() < lastShooterHp_) ++g.formHits;
+      sc->ResetHealth();
+      lastShooterHp_ = sc->currentHealth();
+    }
   }
 
   engine::PrefsStore store;
@@ -132,6 +136,7 @@ class EnemiesEngage : public ::testing::TestWithParam<Case> {
   MainManager* mm = nullptr;
   std::set<std::int64_t> seenPolice_, seenOfficer_, seenRobot_, seenDragon_;
   std::map<std::int64_t, int> robotShots_, dragonShots_;
+  engine::Ref<GameObject> body_;
   int lastHp_ = 0;
   float lastShooterHp_ = 0;
   GameObject* lastForm_ = nullptr;
@@ -164,7 +169,9 @@ TEST_P(EnemiesEngage, EveryRoadEnemyComesForThePlayer) {
       }
   }
   EXPECT_FALSE(mm->isFailed);
-  ASSERT_TRUE(calledPolice) << "no police-calling car came by";
+  if (c.police) {
+    ASSERT_TRUE(calledPolice) << "no police-calling car came by";
+  }
   EXPECT_GT(g.laserCars, 0);
   EXPECT_GT(g.laserFrames, 0) << "a laser car came within 20 m and fired";
   EXPECT_GT(g.drains, 0) << "its beam burnt the player";
@@ -186,12 +193,10 @@ TEST_P(EnemiesEngage, EveryRoadEnemyComesForThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EnemiesEngage,
-                         // Shooter mode: on this round the police car does not reach the player
-                         // before it is gone, and hits on his character are not read here. Armed
-                         // car mode: the hunting enemy cars keep every vehicle slot, so no police
-                         // car can appear while they live.
-                         ::testing::Values(Case{0, 0, false}, Case{1, 0, false}, Case{2, 2, true},
-                                           Case{3, 0, false, false, false}, Case{4, 0, false, false}),
+                         // Armed car mode: the hunting enemy cars keep every vehicle slot, so no
+                         // police car can appear while they live.
+                         ::testing::Values(Case{0, 0, false}, Case{1, 0, false}, Case{2, 2, true}, Case{3, 0, false},
+                                           Case{4, 0, false, false}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/enemies/enemies_fixture.h"
 #include "kits/launcher/launcher.h"
 #include "kits/spline/spline_path.h"
+#include "kits/traffic/traffic_car.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/audio_source.h"
@@ -420,6 +421,24 @@ TEST_F(RobotEnemyTest, EachAnimationEventFiresItsOwnGun) {
   Run(0.5);
   robotObj->SendMessage("ShootHandGunLeft");
   EXPECT_EQ(launchers[0]->shotsFired(), 2);
+}
+
+// The shooter mode plays the robot state with a character of its own, the robot form hidden.
+TEST_F(EnemyScene, AHiddenFormIsStoodInForByThePlayersBodyUntilItShowsAgain) {
+  GameObject* robot = Make("Robot");
+  mm->Robot = robot;
+  mm->currentState = playerstate::robot;
+  GameObject* shooter = Make("ShooterRobot");
+  kits::traffic::TrafficSystem::SetReference(shooter->transform());
+  robot->SetActive(false);
+  engine::Ref<GameObject> watched = robot;
+  EXPECT_EQ(road::FollowForm(watched), shooter);
+  EXPECT_EQ(road::FollowForm(watched), shooter);
+  robot->SetActive(true);
+  EXPECT_EQ(road::FollowForm(watched), robot);
+  // A shown form is kept even when the body the level names is another.
+  EXPECT_EQ(road::FollowForm(watched), robot);
+  kits::traffic::TrafficSystem::SetReference(nullptr);
 }
 
 // ---- before the navigation mesh ----------------------------------------------------

@@ -177,7 +177,7 @@ TEST_F(SettingsTest, TheKeyListBindsTheNextKeyAndSwapsAKeyAlreadyInUse) {
   EXPECT_EQ(GameSettings::KeyFor(toLauncher), KeyCode::T) << "the launcher takes the car's old key";
   EXPECT_EQ(Pref("settings.key.ToCar"), static_cast<int>(KeyCode::Y));
   EXPECT_EQ(p->keyRows[toCar].keyText->text, "Y");
-  EXPECT_NE(GameSettings::ControlsText().find("Y / T: car / missile launcher"), std::string::npos)
+  EXPECT_NE(GameSettings::ControlsText().find("Y / T / K: car / missile launcher / space ship"), std::string::npos)
       << "the pause panel's table follows the bindings";
   in->QueueDeviceKey(KeyCode::Y, false);
   e.Frame(fetest::kFrame);

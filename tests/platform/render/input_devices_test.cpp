@@ -189,6 +189,36 @@ TEST_F(Devices, FunctionKeysToggleTheFrameTimeDisplay) {
   EXPECT_FALSE(Input::GetKey(KeyCode::Return));
 }
 
+TEST_F(Devices, MouseLookCapturesThePointerAndFocusLossGivesItBack) {
+  InputSystem& in = engine->System<InputSystem>();
+  ASSERT_TRUE(in.mouseCaptureAvailable()) << "a window offers the capture";
+  in.SetMouseLookAllowed(true);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_LEFT;
+  b.button.state = SDL_PRESSED;
+  b.button.x = 200;
+  b.button.y = 150;
+  SDL_PushEvent(&b);
+  Frame();
+  Frame();  // the window follows the input system's state a frame later
+  if (!in.mouseCaptureAvailable()) GTEST_SKIP() << "this video driver cannot capture the mouse";
+  EXPECT_TRUE(in.mouseCaptured());
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.xrel = 10;
+  m.motion.yrel = 0;
+  SDL_PushEvent(&m);
+  Frame();
+  EXPECT_GT(Input::GetAxisRaw("Mouse X"), 0.0f) << "captured motion looks";
+  WindowEv(SDL_WINDOWEVENT_FOCUS_LOST);
+  window->PumpEvents();
+  EXPECT_FALSE(in.mouseCaptured());
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  in.SetMouseLookAllowed(false);
+}
+
 TEST_F(Devices, GamepadsArePlugAndPlay) {
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                               SDL_CONTROLLER_BUTTON_MAX, 0);
