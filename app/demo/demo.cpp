@@ -49,6 +49,8 @@ constexpr int kMaxVideos = 12;
 // lets go of the controls so the run can end within the level's cap.
 constexpr double kSurvivalPlaySeconds = 180;
 constexpr double kIdleLevelSeconds = 90;
+// Tries a level to win gets: a lost one is played again once from its failure panel.
+constexpr int kTries = 2;
 
 bool Shown(const engine::Ref<GameObject>& g) { return g.Get() && g->activeInHierarchy(); }
 
@@ -99,7 +101,11 @@ class Demo {
   bool EarnCoins(MainMenuManager& menu, int need);
   Outcome PlayLevel(int mode);
   bool LeaveLevel(bool paused);
-  void Report(int mode, const Outcome& o);
+  // RESTART on the failure panel (or, a level stuck past its cap, on the pause panel),
+  // and the level scene loaded anew.
+  bool PlayAgain(bool paused);
+  // `attempt` > 0 marks a lost try that is played again.
+  void Report(int mode, const Outcome& o, int attempt = 0);
   // An idle pilot gets less time: nothing it does can change the level's end.
   double LevelCap() const { return host_.idle ? std::min(host_.levelSeconds, kIdleLevelSeconds) : host_.levelSeconds; }
 
@@ -416,7 +422,17 @@ bool Demo::LeaveLevel(bool paused) {
   return WaitFor([] { return SceneName() == "MAINMENU"; }, 60, "the menu after the level");
 }
 
-void Demo::Report(int mode, const Outcome& o) {
+bool Demo::PlayAgain(bool paused) {
+  MainManager* old = MainManager::Instance.Get();
+  if (!old) return false;
+  if (paused && !TapButton("MainManager.Pause", std::nullopt, nullptr, "pause")) return false;
+  GameObject* panel = paused ? old->pausePanel.Get() : old->failedPanel.Get();
+  if (!Wait(1) || !TapButton("MainManager.Restart", std::nullopt, panel, "RESTART")) return false;
+  auto loaded = [old] { return InLevel() && MainManager::Instance.Get() && MainManager::Instance.Get() != old; };
+  return WaitFor(loaded, 60, "the level to load again");
+}
+
+void Demo::Report(int mode, const Outcome& o, int attempt) {
   const char* result = "error";
   switch (o.kind) {
     case Outcome::Kind::Won: result = "won"; break;
@@ -424,7 +440,9 @@ void Demo::Report(int mode, const Outcome& o) {
     case Outcome::Kind::TimeUp: result = "lost-time-cap"; break;
     case Outcome::Kind::Error: result = "error"; break;
   }
-  *host_.out << "demo: mode=" << kModeNames[mode] << " level=" << o.level << " result=" << result
+  *host_.out << "demo: mode=" << kModeNames[mode] << " level=" << o.level;
+  if (attempt > 0) *host_.out << " try=" << attempt;
+  *host_.out << " result=" << result
              << " score=" << o.score << " coins=" << o.coins << " diamonds=" << o.diamonds
              << " seconds=" << Seconds(o.seconds) << " (" << o.note << ")\n";
   host_.out->flush();
@@ -449,7 +467,19 @@ int Demo::Run() {
       ok = false;
       continue;
     }
-    const Outcome o = PlayLevel(mode);
+    Outcome o = PlayLevel(mode);
+    // Lost, a player taps RESTART and has another go; an idle one would only lose again.
+    auto lost = [](const Outcome& x) { return x.kind == Outcome::Kind::Lost || x.kind == Outcome::Kind::TimeUp; };
+    for (int attempt = 1; toWin && !host_.idle && lost(o) && attempt < kTries; ++attempt) {
+      Report(mode, o, attempt);
+      if (!PlayAgain(o.kind == Outcome::Kind::TimeUp)) {
+        o.kind = Outcome::Kind::Error;
+        o.note = error_;
+        break;
+      }
+      o = PlayLevel(mode);
+      o.note = "try " + std::to_string(attempt + 1) + "; " + o.note;
+    }
     Report(mode, o);
     if (o.kind == Outcome::Kind::Won || o.kind == Outcome::Kind::Lost) ++ended;
     if (o.kind == Outcome::Kind::Won) ++won;

@@ -116,8 +116,7 @@ GameObject* Pilot::PlayerForm(const MainManager& m, int mode) {
 }
 
 Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
-  if (mode_ == static_cast<int>(GameMode::RocketLauncher) || mode_ == static_cast<int>(GameMode::Survival))
-    return PickNearest(from, pickups);
+  if (mode_ == static_cast<int>(GameMode::Survival)) return PickNearest(from, pickups);
   // What wins the level is points: a kill is worth 500, a destroyed car 200. The cost of a
   // target is the way to it, more for what takes long to destroy or scores less; laser
   // cars come first, as they are also what ends a level soonest.
@@ -327,7 +326,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // Facing it, the car backs off instead, faster than a laser car follows, its guns on it.
     const Vector3 nose = Flat(form->transform()->forward()).normalized();
     const float off = Vector3::SignedAngle(nose, want, Vector3::up);
-    const bool armedCar = mode_ == static_cast<int>(GameMode::ArmedCar);
+    const bool armedCar = mode_ == static_cast<int>(GameMode::ArmedCar) || mode_ == static_cast<int>(GameMode::RocketLauncher);
     if (armedCar && target.object && target.enemy && d < kVehicleBackOff && std::fabs(off) < 45 && !Stuck(t))
       backOffUntil_ = t + 1.2;
     if (t < backOffUntil_) {
