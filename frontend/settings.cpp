@@ -209,7 +209,7 @@ std::string GameSettings::ControlsText() {
   std::string s;
   s += key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") + " " + key("MoveRight") +
        " or arrows: move, steer\n";
-  s += "mouse: look, left button: fire\n";
+  s += "mouse: look (click into the game), left button: fire\n";
   s += key("Fire") + ": fire\n";
   s += key("Jump") + ": jump, handbrake\n";
   s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
@@ -218,9 +218,11 @@ std::string GameSettings::ControlsText() {
   s += key("Reload") + " " + key("Laser") + " " + key("MiniGun") + " " + key("TurnMiniGun") +
        ": reload, laser, minigun, turn it\n";
   s += "Escape: pause    F11: fullscreen\n";
-  s += "gamepad: sticks move and look, A jump and press, X fire, B laser and back, Y power 1, "
-       "d-pad powers 2 to 5, RB / LB / Back car / launcher / space ship, triggers fly up / down, "
-       "stick presses reload / minigun, Start pause";
+  s += "pad: sticks move / look, A jump, X fire, Y power 1\n";
+  s += "pad: B laser, d-pad powers 2 to 5, Start pause\n";
+  s += "pad: RB / LB / Back: car / launcher / ship\n";
+  s += "pad: triggers fly, stick presses reload / minigun\n";
+  s += "pad in menus: d-pad moves, A presses, B back";
   return s;
 }
 
