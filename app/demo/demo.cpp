@@ -46,7 +46,8 @@ constexpr double kAdLook = 1.0;
 constexpr double kScreenWait = 20;
 constexpr int kMaxVideos = 12;
 // Survival has no target: only the player's death ends it. The pilot plays this long, then
-// lets go of the controls so the run can end within the level's cap.
+// stops firing and goes on driving at the enemy, so the run ends within the level's cap (an
+// idle player out of the enemies' way may never be found).
 constexpr double kSurvivalPlaySeconds = 180;
 constexpr double kIdleLevelSeconds = 90;
 // Tries a level to win gets: a lost one is played again once from its failure panel.
@@ -367,8 +368,10 @@ Outcome Demo::PlayLevel(int mode) {
     } else if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
       if (!idled) {
         hand_.ReleaseAll();
+        pilot_->HoldFire();
         idled = true;
       }
+      pilot_->Step(time_ - start, host_.dt);
     } else {
       pilot_->Step(time_ - start, host_.dt);
     }
@@ -406,7 +409,7 @@ Outcome Demo::PlayLevel(int mode) {
   o.diamonds = engine::PlayerPrefs::GetInt("DiamondsEarned", 0) - gems0;
   if (o.kind != Outcome::Kind::Error) o.note = o.note.empty() ? pilot : o.note + "; " + pilot;
   if (declined > 0) o.note += "; low-health refill declined " + std::to_string(declined) + "x";
-  if (idled) o.note += "; the pilot played " + Seconds(kSurvivalPlaySeconds) + " s, then idled to end the run";
+  if (idled) o.note += "; the pilot played " + Seconds(kSurvivalPlaySeconds) + " s, then stopped firing to end the run";
   return o;
 }
 

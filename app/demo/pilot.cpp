@@ -44,6 +44,8 @@ constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
 constexpr double kShooterShotEvery = 0.1;
+// Look axis per degree off the target: how fast the shooter's view swings on to it.
+constexpr float kAimGain = 0.08f;
 constexpr double kPowerEvery = 4;
 
 Vector3 Flat(Vector3 v) { return Vector3(v.x, 0, v.z); }
@@ -372,9 +374,9 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
   const float yaw = Vector3::SignedAngle(Flat(fwd), Flat(to), Vector3::up);
   const float pitchNow = std::asin(engine::Mathf::Clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f;
   const float pitchWant = std::atan2(to.y, Flat(to).magnitude()) * 57.29578f;
-  hand_.Axis("Mouse X", engine::Mathf::Clamp(yaw * 0.08f, -1.0f, 1.0f));
+  hand_.Axis("Mouse X", engine::Mathf::Clamp(yaw * kAimGain, -1.0f, 1.0f));
   // The look axis up raises the view.
-  hand_.Axis("Mouse Y", engine::Mathf::Clamp((pitchWant - pitchNow) * 0.08f, -1.0f, 1.0f));
+  hand_.Axis("Mouse Y", engine::Mathf::Clamp((pitchWant - pitchNow) * kAimGain, -1.0f, 1.0f));
   aimOff_ = Vector3::Angle(fwd, to);
 }
 
@@ -400,6 +402,10 @@ void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
 }
 
 void Pilot::Fire(const Target& target, GameObject* form, double t) {
+  if (holdFire_) {
+    for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) hand_.Let(b->gameObject());
+    return;
+  }
   const bool walker = form->GetComponent<kits::shooter::ThirdPersonController>() != nullptr;
   const bool inRange = target.object && target.enemy && target.distance < (walker ? kFireRange : kVehicleFireRange);
   float off = 180;

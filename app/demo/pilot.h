@@ -32,6 +32,10 @@ class Pilot {
   int formChanges() const { return formChanges_; }
   float travelled() const { return travelled_; }  // metres the player's forms moved
 
+  // From now on it steers and changes form but fires and uses no power: survival ends only
+  // with the player's death.
+  void HoldFire() { holdFire_ = true; }
+
   // The object of the player's current form, or null.
   static engine::GameObject* PlayerForm(const MainManager& m, int mode);
 
@@ -90,7 +94,8 @@ class Pilot {
   double reachedAt_ = 0;
   std::vector<engine::Ref<engine::GameObject>> ignored_;
   engine::Ref<engine::GameObject> lockedOn_;
-  float aimOff_ = 180;  // degrees between the shooter's view and its target  // the enemy it went for last
+  float aimOff_ = 180;
+  bool holdFire_ = false;  // degrees between the shooter's view and its target  // the enemy it went for last
   int wander_ = 0;
   double wanderUntil_ = 0;
 };
