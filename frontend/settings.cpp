@@ -219,7 +219,7 @@ std::string GameSettings::ControlsText() {
        ": reload, laser, minigun, turn it\n";
   s += "Escape: pause    F11: fullscreen\n";
   s += "pad: sticks move / look, A jump, X fire, Y power 1\n";
-  s += "pad: B laser, d-pad powers 2 to 5, Start pause\n";
+  s += "pad: B laser, d-pad powers 2 to 5 (and weapons), Start pause\n";
   s += "pad: RB / LB / Back: car / launcher / ship\n";
   s += "pad: triggers fly, stick presses reload / minigun\n";
   s += "pad in menus: d-pad moves, A presses, B back";

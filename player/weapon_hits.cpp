@@ -17,6 +17,7 @@
 #include "player/damage_manager.h"
 #include "player/health_manager.h"
 #include "player/powers_handler.h"
+#include "player/view_cameras.h"
 
 namespace player_weapons {
 namespace {
@@ -113,10 +114,20 @@ void LinkTankGun(kits::tank::TankGun& gun) {
     engine::Ref<kits::tank::TankGun> gunRef(&gun);
     cam->onViewChanged = [gunRef](kits::tank::TankCamera&, kits::tank::TankView view) {
       const bool sight = view == kits::tank::TankView::GunSight;
-      if (kits::tank::TankGun* g = gunRef.Get()) g->aimMode = sight ? kits::tank::GunAim::Direct : kits::tank::GunAim::Orbit;
-      // The transform button would cover the sight.
+      kits::tank::TankGun* g = gunRef.Get();
+      if (g) g->aimMode = sight ? kits::tank::GunAim::Direct : kits::tank::GunAim::Orbit;
+      if (auto* gunSight = g ? g->GetComponent<TankGunSight>() : nullptr) gunSight->ShowSight(sight);
+      // The transform button would cover the sight. Leaving the sight shows it again only
+      // if it was shown before: a mode that keeps the player in the launcher hides it.
       if (MainManager* mm = MainManager::Instance.Get(); mm && mm->tranformBtns.size() > 3)
-        if (GameObject* btn = mm->tranformBtns[3].Get()) btn->SetActive(!sight);
+        if (GameObject* btn = mm->tranformBtns[3].Get()) {
+          if (auto* gunSight = g ? g->GetComponent<TankGunSight>() : nullptr) {
+            if (sight) gunSight->buttonWasShown = btn->activeSelf();
+            btn->SetActive(!sight && gunSight->buttonWasShown);
+          } else {
+            btn->SetActive(!sight);
+          }
+        }
     };
   }
 }

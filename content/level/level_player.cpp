@@ -66,6 +66,7 @@
 #include "player/robot_firearms.h"
 #include "player/sensitivity_handler.h"
 #include "player/vehicle_aids.h"
+#include "player/view_cameras.h"
 #include "player/weapon_selection.h"
 #include "player/weapons.h"
 
@@ -539,6 +540,33 @@ void BuildSpaceShip(MainManager& m, Controls& keys) {
   }
 }
 
+// The tank's gun sight on the HUD: a reticle with a gap round its centre, range marks down
+// its lower post (hundreds of metres: the shell drops below the line of sight with range)
+// and dimmed edges. It lies under the controls and catches no taps.
+GameObject* GunSightOverlay(GameObject* panel) {
+  const Color line{0.35f, 1, 0.45f, 0.9f};
+  GameObject* sight = MakeFill("GunSight", panel);
+  sight->transform()->SetSiblingIndex(0);
+  auto mark = [&](const char* name, Vector2 at, Vector2 size, Color c) {
+    MakeImage(name, sight, at, size, c)->raycastTarget = false;
+  };
+  for (float x : {0.06f, 0.94f}) mark(x < 0.5f ? "EdgeLeft" : "EdgeRight", {x, 0.5f}, {154, 720}, {0, 0, 0, 0.55f});
+  mark("ReticleLeft", {0.44f, 0.5f}, {110, 3}, line);
+  mark("ReticleRight", {0.56f, 0.5f}, {110, 3}, line);
+  mark("ReticleTop", {0.5f, 0.58f}, {3, 60}, line);
+  mark("ReticleBottom", {0.5f, 0.38f}, {3, 130}, line);
+  mark("ReticleDot", {0.5f, 0.5f}, {6, 6}, {1, 0.3f, 0.2f, 1});
+  const char* ranges[] = {"2", "4", "8"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = 0.47f - 0.035f * static_cast<float>(i);
+    mark((std::string("RangeMark") + ranges[i]).c_str(), {0.5f, y}, {44.0f - 10.0f * static_cast<float>(i), 2}, line);
+    MakeLabel(std::string("Range") + ranges[i], sight, {0.535f, y}, {40, 24}, ranges[i], 18, line)->raycastTarget = false;
+  }
+  MakeLabel("SightLabel", sight, {0.5f, 0.2f}, {300, 30}, "GUN SIGHT", 22, line)->raycastTarget = false;
+  sight->SetActive(false);
+  return sight;
+}
+
 // ---- [SECTION] launchers ---------------------------------------------------------------
 
 void BuildLaunchers(MainManager& m, Controls& keys) {
@@ -590,6 +618,7 @@ void BuildLaunchers(MainManager& m, Controls& keys) {
               keys.Key(engine::KeyCode::J, Push(p, "Sight", {0.66f, 0.72f}, "SIGHT",
                                                 body.tankCamera->GetComponent<kits::tank::TankCamera>(),
                                                 "TankCamera.ToggleView", {}, kButton));
+            if (auto* sight = launcher->GetComponent<TankGunSight>()) sight->sightOverlay = GunSightOverlay(p);
             for (int i = 0; i < 2; ++i) {
               engine::Image* fill = MakeImage("Loading" + std::to_string(i), p, {0.72f, 0.82f + 0.04f * i}, {220, 16}, kYes);
               fill->SetFillAmount(0);

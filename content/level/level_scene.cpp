@@ -363,10 +363,13 @@ struct Builder {
     shipCanvas->SetActive(false);
     m.SpaceShipCanvas = shipCanvas;
     Op(shipCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
+    m.tranformBtns.emplace_back(shipCanvas->transform()->GetChild(0)->gameObject());
     GameObject* launcherCanvas = MakeCanvas("MissileLauncherCanvas", 1);
     launcherCanvas->SetActive(false);
     m.MissileLauncherCanvas = launcherCanvas;
     Op(launcherCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
+    // The fourth: the launcher's own, which the tank's gun sight hides.
+    m.tranformBtns.emplace_back(launcherCanvas->transform()->GetChild(0)->gameObject());
     Op(launcherCanvas, "Fire", {0.9f, 0.45f}, "FIRE", "RocketFire", kNo);
     GameObject* seaCanvas = MakeCanvas("SeaMissileCanvas", 1);
     seaCanvas->SetActive(false);

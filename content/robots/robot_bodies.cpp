@@ -10,6 +10,8 @@
 #include "content/audio/sound_bank.h"
 #include "content/robots/robot_kit.h"
 #include "kits/launcher/launcher.h"
+#include "kits/shooter/shooter_builder.h"
+#include "kits/shooter/third_person_camera.h"
 #include "kits/tank/tank.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
@@ -18,11 +20,13 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "player/camera_lock_handler.h"
 #include "player/powers_handler.h"
 #include "player/rocket_fire_script.h"
 #include "player/vehicle_aids.h"
+#include "player/view_cameras.h"
 #include "player/weapons.h"
 
 namespace content::robots {
@@ -311,7 +315,19 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       powers->superKickParticles = {ImpactTemplate()};
       powers->dinoRoarSource = Source("Roar", launcher, 1.5f);
       launcher->AddComponent<engine::Animator>()->SetController(RoarController("PowersHandler.DinoBite", false));
-      launcher->AddComponent<CameraLockHandler>()->isDino = true;
+      // A walking body: the shooter kit's follow camera is its view, which the camera lock
+      // settles behind it while it only moves and frees when the look area is dragged.
+      kits::shooter::ShooterSettings view = kits::shooter::DefaultShooterSettings();
+      view.camera.distance = 10;
+      view.camera.height = 4.6f;
+      view.camera.rightOffset = 0;
+      kits::shooter::ThirdPersonCamera* follow = kits::shooter::CreateThirdPersonCamera("DinoCamera", launcher, view);
+      follow->transform()->SetParent(launcher->transform(), false);
+      follow->gameObject()->AddComponent<FormViewCamera>();
+      out.followCamera = follow->gameObject();
+      auto* lock = launcher->AddComponent<CameraLockHandler>();
+      lock->isDino = true;
+      lock->gameCamera = follow;
       break;
     }
     case 2: {  // horse: a charge that ends in a stomp ahead
@@ -358,12 +374,25 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       gun->shell = kits::tank::DefaultShellTemplate();
       gun->reloadTime = 2;
       gun->useInput = false;  // the cannon button fires it
+      // The sight's eye: just above the barrel, looking along it, so the tube shows below
+      // the reticle and the shell lands where the reticle points.
+      GameObject* eye = GameObject::Create("SightEye", barrel->transform());
+      eye->transform()->SetLocalPosition(Vector3(0, 0.35f, 0.6f));
       GameObject* camObj = GameObject::Create("TankCamera", launcher->transform());
+      camObj->tag = "MainCamera";
+      auto* lens = camObj->AddComponent<engine::Camera>();
+      lens->nearClipPlane = 0.1f;
+      lens->SetEnabled(false);  // the orbit view is the level's own camera
       auto* cam = camObj->AddComponent<kits::tank::TankCamera>();
       cam->target = launcher->transform();
       cam->gun = gun;
+      cam->sight = eye->transform();
+      cam->sightFieldOfView = 25;
       cam->useInput = false;
       gun->tankCamera = cam;
+      auto* sight = launcher->AddComponent<TankGunSight>();
+      sight->tankCamera = cam;
+      sight->sightCamera = lens;
       out.tankCamera = camObj;
       break;
     }

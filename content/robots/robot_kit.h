@@ -122,6 +122,7 @@ struct LauncherBody {
   engine::GameObject* fireBreath = nullptr;   // dino
   engine::GameObject* particleGun = nullptr;  // laser and particle launcher
   engine::GameObject* tankCamera = nullptr;   // tank
+  engine::GameObject* followCamera = nullptr; // dino: its view while it is shown
   engine::GameObject* mech = nullptr;         // mech (carries MechShooting)
 };
 

@@ -30,8 +30,11 @@ constexpr KeyButton kKeys[] = {
     {PadButton::LeftStick, KeyCode::R},     {PadButton::RightStick, KeyCode::G},    {PadButton::Back, KeyCode::K},
 };
 
-// Up, down, left, right: the powers the d-pad fires while a level is played.
+// Up, down, left, right: the powers the d-pad fires while a level is played; left and right
+// also choose the previous / next weapon (Z / X) where a form has weapons to choose from
+// (the robot's powers and the weapon choices never show together).
 constexpr KeyCode kDPadPowers[4] = {KeyCode::Alpha2, KeyCode::Alpha4, KeyCode::Alpha5, KeyCode::Alpha3};
+constexpr KeyCode kDPadWeapons[4] = {KeyCode::None, KeyCode::None, KeyCode::Z, KeyCode::X};
 
 int DPadIndex(PadButton b) {
   switch (b) {
@@ -95,8 +98,12 @@ void Gamepad::Button(InputSystem& in, PadButton b, bool down) {
   if (d < 0) return;
   if (down) {
     // Decided at the press, so the release lets go of what the press took.
-    if (in.levelInPlay) HoldKey(in, b, kDPadPowers[d]);
-    else dpad_[d] = true;
+    if (in.levelInPlay) {
+      HoldKey(in, b, kDPadPowers[d]);
+      if (kDPadWeapons[d] != KeyCode::None) HoldKey(in, b, kDPadWeapons[d]);
+    } else {
+      dpad_[d] = true;
+    }
   } else {
     LetGo(in, b);
     dpad_[d] = false;

@@ -14,7 +14,9 @@
 //   Back                robot <-> space ship (K), "Cancel"
 //   Start               "Pause"
 //   d-pad while a level is played  super powers 2 to 5 (up, right, down, left) instead of
-//                       moving: the stick moves there, and the d-pad is the menus' arrows
+//                       moving, and left / right the previous / next weapon (Z / X) where
+//                       a form chooses weapons: the stick moves there, and the d-pad is
+//                       the menus' arrows
 //
 // Keys are the game's own (what a rebinding maps the keyboard to), so a pad plays the same
 // whatever the keyboard bindings are.

@@ -406,6 +406,27 @@ TEST_P(LevelScreens, EffectsShowInTheWorld) {
   EXPECT_GT(fire, 0.01f) << "no fireball to be seen";
 }
 
+// The tank's gun sight: through it the picture is the barrel's view with the reticle across
+// the middle and dimmed edges; back in the orbit view neither is drawn.
+TEST_P(LevelScreens, TheTankSightDrawsItsReticleUntilItIsLeft) {
+  Script("set MainMenuManager.modeIndex 0\nset MainMenuManager.LevelNum 0\nset PlayerSelection.material_Index 4\n"
+         "load GamePlayBackUp\nset @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\n"
+         "wait 6\ncall @MainManager MainManager.TransformToMissileLauncher\nwait 3\n"
+         "tap MissileLauncherCanvas/RobotPanels/Robot4/Sight\nframes 3\n");
+  Take("level-tank-sight");
+  auto reticle = [](Color c) { return c.g > 0.75f && c.r < 0.55f && c.b < 0.6f; };
+  // The reticle's arms, left and right of the centre.
+  const engine::Rect arms{shot.w * 0.38f, shot.h * 0.495f - 6, shot.w * 0.24f, 12};
+  EXPECT_GT(Fraction(shot, arms, reticle, 0, 1), 0.1f) << "no reticle across the middle";
+  // The dimmed left edge: nothing there is brighter than a shadow.
+  const engine::Rect edge{0, shot.h * 0.1f, shot.w * 0.1f, shot.h * 0.8f};
+  EXPECT_GT(Fraction(shot, edge, [](Color c) { return std::max({c.r, c.g, c.b}) < 0.55f; }), 0.9f) << "edges not dimmed";
+
+  Script("tap MissileLauncherCanvas/RobotPanels/Robot4/Sight\nframes 3\n");
+  Take("level-tank-orbit");
+  EXPECT_LT(Fraction(shot, arms, reticle, 0, 1), 0.02f) << "the reticle stays after leaving the sight";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);

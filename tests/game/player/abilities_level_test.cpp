@@ -15,6 +15,7 @@
 #include "kits/shooter/firearm.h"
 #include "kits/shooter/items.h"
 #include "kits/shooter/shooter_builder.h"
+#include "kits/tank/tank.h"
 #include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/animation/animator.h"
@@ -22,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scenes/scene.h"
 #include "platform/ui/button.h"
@@ -30,6 +32,7 @@
 #include "player/robot_firearms.h"
 #include "player/rocket_fire_script.h"
 #include "player/vehicle_aids.h"
+#include "player/view_cameras.h"
 
 namespace {
 
@@ -109,6 +112,55 @@ TEST_F(Abilities, EveryLauncherBodyFiresItsRocketsAndReloadsThem) {
       e.Frame(kFrame);
     }
   }
+}
+
+// The tank's gun sight takes the screen from the level's camera and gives it back; outside
+// it the turret turns to face where the hull goes.
+TEST_F(Abilities, TheTankSightTakesTheViewAndTheTurretFollowsTheHullOutsideIt) {
+  GameObject* level = GameObject::Create("LevelCamera");
+  auto* levelCam = level->AddComponent<engine::Camera>();
+  GameObject* tank = GameObject::Create("Tank");
+  tank->SetActive(false);  // as the level keeps its launchers until their form is chosen
+  const content::robots::LauncherBody body = content::robots::BuildLauncherBody(tank, 4, false);
+  tank->SetActive(true);
+  ASSERT_NE(body.tankCamera, nullptr);
+  auto* sight = tank->GetComponent<TankGunSight>();
+  ASSERT_NE(sight, nullptr);
+  auto* gun = tank->GetComponent<kits::tank::TankGun>();
+  auto* cam = body.tankCamera->GetComponent<kits::tank::TankCamera>();
+  e.Frame(kFrame);
+  EXPECT_FALSE(sight->sightCamera->enabled());
+  EXPECT_TRUE(levelCam->enabled());
+
+  tank->transform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+  Run(2);  // 60 degrees a second
+  EXPECT_NEAR(gun->turretHeading(), 90, 1);
+
+  cam->SetView(kits::tank::TankView::GunSight);
+  e.Frame(kFrame);
+  EXPECT_TRUE(sight->inSight);
+  EXPECT_TRUE(sight->sightCamera->enabled());
+  EXPECT_FALSE(levelCam->enabled());
+  EXPECT_TRUE(cam->useInput);  // the look input aims through the sight
+  EXPECT_FLOAT_EQ(sight->sightCamera->fieldOfView, 25);
+  // The view is the barrel's: at its eye, looking along it.
+  const engine::Transform* eye = gun->barrel->Find("SightEye");
+  ASSERT_NE(eye, nullptr);
+  EXPECT_LT(Vector3::Distance(body.tankCamera->transform()->position(), eye->position()), 1e-3f);
+  EXPECT_GT(Vector3::Dot(body.tankCamera->transform()->forward(), gun->barrel->forward()), 0.999f);
+
+  cam->SetView(kits::tank::TankView::Orbit);
+  e.Frame(kFrame);
+  EXPECT_FALSE(sight->inSight);
+  EXPECT_FALSE(sight->sightCamera->enabled());
+  EXPECT_TRUE(levelCam->enabled());
+  EXPECT_FALSE(cam->useInput);
+
+  // Hidden while in the sight (a form change), it leaves the sight too.
+  cam->SetView(kits::tank::TankView::GunSight);
+  tank->SetActive(false);
+  EXPECT_FALSE(cam->inGunSight());
+  EXPECT_TRUE(levelCam->enabled());
 }
 
 // A launcher put down in the air (the level raises it as it appears) falls onto the ground

@@ -93,15 +93,18 @@ TEST_F(GamepadTest, TheDPadMovesInMenusAndFiresPowersInPlay) {
   in.levelInPlay = true;
   const struct {
     PadButton button;
-    KeyCode power;
-  } powers[] = {{PadButton::DPadUp, KeyCode::Alpha2},
-                {PadButton::DPadRight, KeyCode::Alpha3},
-                {PadButton::DPadDown, KeyCode::Alpha4},
-                {PadButton::DPadLeft, KeyCode::Alpha5}};
+    KeyCode power, weapon;
+  } powers[] = {{PadButton::DPadUp, KeyCode::Alpha2, KeyCode::None},
+                {PadButton::DPadRight, KeyCode::Alpha3, KeyCode::X},
+                {PadButton::DPadDown, KeyCode::Alpha4, KeyCode::None},
+                {PadButton::DPadLeft, KeyCode::Alpha5, KeyCode::Z}};
   for (const auto& p : powers) {
     pad.Button(in, p.button, true);
     Frame();
     EXPECT_TRUE(in.KeyDown(p.power));
+    if (p.weapon != KeyCode::None) {
+      EXPECT_TRUE(in.KeyDown(p.weapon)) << "left and right choose weapons too";
+    }
     EXPECT_FLOAT_EQ(in.AxisRaw("Horizontal"), 0) << "in play the d-pad does not move";
     EXPECT_FLOAT_EQ(in.AxisRaw("Vertical"), 0);
     // Play stops while it is held (a panel opened): the release still lets go of the power.
@@ -109,6 +112,8 @@ TEST_F(GamepadTest, TheDPadMovesInMenusAndFiresPowersInPlay) {
     pad.Button(in, p.button, false);
     Frame();
     EXPECT_FALSE(in.Key(p.power));
+    EXPECT_FALSE(in.Key(KeyCode::X));
+    EXPECT_FALSE(in.Key(KeyCode::Z));
     in.levelInPlay = true;
   }
 }
