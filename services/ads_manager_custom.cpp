@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "services/tessel_main_thread.h"
+#include "services/ump_manager.h"
 
 using engine::AdError;
 using engine::AdPosition;
@@ -59,6 +60,14 @@ namespace {
                                                true);
 
 constexpr float kLoadAllDelay = 12;
+
+// The consent step could not tell whether the player must be asked: no request leaves.
+bool ConsentRefuses(const char* what) {
+  if (UMPManager::MayRequestAds()) return false;
+  engine::Debug::Log(std::string(what) +
+                     " not requested: the consent information could not be updated and no earlier answer is known.");
+  return true;
+}
 
 // Runs `fn` on the main loop if the manager is still there. Worker-side code only copies
 // the reference; it is looked up on the main thread.
@@ -119,7 +128,11 @@ void AdsManagerCustom::LoadAllAds() {
   RequestAndLoadAppOpenAd();
 }
 
-engine::AdRequest AdsManagerCustom::CreateAdRequest() { return engine::AdRequest{}; }
+engine::AdRequest AdsManagerCustom::CreateAdRequest() {
+  engine::AdRequest request;
+  request.nonPersonalizedAds = UMPManager::NonPersonalizedAds();
+  return request;
+}
 
 void AdsManagerCustom::PrintStatus(const std::string& message) { engine::Debug::Log(message); }
 
@@ -158,6 +171,7 @@ void AdsManagerCustom::SubscribeBanner(const std::shared_ptr<engine::BannerView>
 }
 
 void AdsManagerCustom::RequestBanner() {
+  if (ConsentRefuses("Banner ad")) return;
   if (bannerView) bannerView->Destroy();
   if (adaptiveSize.height == 0) adaptiveSize = engine::AdSize::LandscapeAnchoredAdaptive(engine::AdSize::kFullWidth);
   bannerView = engine::BannerView::Create(BannerUnit(), adaptiveSize, adPosition);
@@ -176,6 +190,7 @@ void AdsManagerCustom::HideBanner() {
 }
 
 void AdsManagerCustom::RequestRect_Banner(AdPosition position) {
+  if (ConsentRefuses("Rectangle banner ad")) return;
   if (Rect_Banner) Rect_Banner->Destroy();
   Rect_Banner = engine::BannerView::Create(RectangleUnit(), engine::AdSize::MediumRectangle(), position);
   Rect_Banner->LoadAd(CreateAdRequest());
@@ -214,6 +229,7 @@ void AdsManagerCustom::LoadAdmobInterstitial() {
 }
 
 void AdsManagerCustom::CreateAndLoadInterstitialAd(const std::string& adUnitId) {
+  if (ConsentRefuses("Interstitial ad")) return;
   engine::Ref<AdsManagerCustom> self(this);
   engine::InterstitialAd::Load(adUnitId, CreateAdRequest(),
                                [self](std::shared_ptr<engine::InterstitialAd> ad, std::optional<AdError> error) {
@@ -257,6 +273,7 @@ void AdsManagerCustom::ShowAdmobInterstitial() {
 }
 
 void AdsManagerCustom::LoadAdmobRewardedVideo() {
+  if (ConsentRefuses("Rewarded ad")) return;
   if (rewardedAd) {
     // A video already shown is let go, not destroyed: a destroyed ad drops its events,
     // and a reward the service delivers after the close must still pay.
@@ -337,6 +354,7 @@ void AdsManagerCustom::OnRewardEarned(const std::shared_ptr<RewardSlot>& slot) {
 }
 
 void AdsManagerCustom::RequestAndLoadAppOpenAd() {
+  if (ConsentRefuses("App open ad")) return;
   PrintStatus("Requesting App Open ad.");
   if (openAdd) DestroyAppOpenAd();
   engine::Ref<AdsManagerCustom> self(this);

@@ -30,6 +30,7 @@ struct LoadOutcome {
   Reward reward;
   MaxAdContentRating contentRating = MaxAdContentRating::Unset;
   bool childDirected = false;
+  bool nonPersonalized = false;  // as the request asked
 };
 
 // Callbacks to post once the core's lock is released: posting may wait for room in the
@@ -57,7 +58,8 @@ class AdCore {
 
   // Checks the unit, fixes the outcome from the settings of now and posts `done` to
   // run on the worker after the load delay.
-  void PostLoad(AdKind kind, const std::string& unitId, std::function<void(LoadOutcome)> done);
+  void PostLoad(AdKind kind, const std::string& unitId, const AdRequest& request,
+                std::function<void(LoadOutcome)> done);
   // The message a show fails with, or empty. Needs the lock.
   std::string ShowProblemLocked(const FullScreenAd& ad) const;
   bool ExpiredLocked(const FullScreenAd& ad) const;

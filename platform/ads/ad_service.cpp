@@ -77,9 +77,11 @@ void AdCore::Send(Outbox& out) {
   out.clear();
 }
 
-void AdCore::PostLoad(AdKind kind, const std::string& unitId, std::function<void(LoadOutcome)> done) {
+void AdCore::PostLoad(AdKind kind, const std::string& unitId, const AdRequest& request,
+                      std::function<void(LoadOutcome)> done) {
   const AdSettings s = config.Settings();
   LoadOutcome o;
+  o.nonPersonalized = request.nonPersonalizedAds;
   if (std::string why = CheckAdUnitId(unitId); !why.empty()) {
     o.error = AdError{AdError::kInvalidRequest, why};
   } else if (!s.Fills(kind)) {

@@ -63,6 +63,9 @@ struct AdError {
 // A plain request: the local service fills every request the same way.
 struct AdRequest {
   std::vector<std::string> keywords;
+  // The network's non-personalised-ads extra ("npa"): no personal data is used to pick
+  // the ad. Set when the player refused consent or no consent answer is known.
+  bool nonPersonalizedAds = false;
 };
 
 enum class MaxAdContentRating { Unset, G, PG, T, MA };

@@ -29,15 +29,16 @@ std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize
   return b;
 }
 
-void BannerView::LoadAd(const AdRequest&) {
+void BannerView::LoadAd(const AdRequest& request) {
   std::uint64_t generation = 0;
   {
     std::lock_guard lock(core_->mutex);
     if (destroyed_) return;
     generation = ++generation_;
+    nonPersonalized_ = request.nonPersonalizedAds;
   }
   auto self = shared_from_this();
-  core_->PostLoad(AdKind::Banner, unitId_, [self, generation](LoadOutcome o) {
+  core_->PostLoad(AdKind::Banner, unitId_, request, [self, generation](LoadOutcome o) {
     AdCore& core = *self->core_;
     bool displayed = false;
     {
@@ -97,6 +98,11 @@ void BannerView::Destroy() {
 bool BannerView::IsLoaded() const {
   std::lock_guard lock(core_->mutex);
   return loaded_;
+}
+
+bool BannerView::NonPersonalized() const {
+  std::lock_guard lock(core_->mutex);
+  return nonPersonalized_;
 }
 
 bool BannerView::IsHidden() const {

@@ -27,6 +27,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool IsLoaded() const;
   bool IsHidden() const;
   bool IsDestroyed() const;
+  // The last load asked for non-personalised ads.
+  bool NonPersonalized() const;
   std::uint64_t id() const { return id_; }
   const std::string& adUnitId() const { return unitId_; }
   AdSize size() const { return size_; }
@@ -59,6 +61,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool destroyed_ = false;
   bool impressed_ = false;  // this load's impression was recorded
   std::uint64_t generation_ = 0;
+  bool nonPersonalized_ = false;
 };
 
 }  // namespace engine

@@ -10,14 +10,15 @@ namespace {
 
 // Loads an ad of type T; the callback gets it, or the error, on the worker.
 template <class T, class Make>
-void LoadFullScreen(AdKind kind, const std::string& unitId, typename T::LoadCallback onDone, Make make) {
+void LoadFullScreen(AdKind kind, const std::string& unitId, const AdRequest& request, typename T::LoadCallback onDone,
+                    Make make) {
   auto core = AdCore::Get();
   if (!core) {
     Debug::LogError(std::string("Loading a ") + AdKindName(kind) + " ad: no engine is running");
     if (onDone) onDone(nullptr, AdError{AdError::kInternal, "The ad service is not running."});
     return;
   }
-  core->PostLoad(kind, unitId, [core, unitId, onDone = std::move(onDone), make](LoadOutcome o) {
+  core->PostLoad(kind, unitId, request, [core, unitId, onDone = std::move(onDone), make](LoadOutcome o) {
     if (!onDone) return;
     if (o.error) {
       onDone(nullptr, o.error);
@@ -38,7 +39,8 @@ FullScreenAd::FullScreenAd(std::shared_ptr<AdCore> core, AdKind kind, std::strin
       countdownNs_(o.countdownNs),
       reward_(o.reward),
       contentRating_(o.contentRating),
-      childDirected_(o.childDirected) {}
+      childDirected_(o.childDirected),
+      nonPersonalized_(o.nonPersonalized) {}
 
 bool FullScreenAd::CanShowAd() const {
   std::lock_guard lock(core_->mutex);
@@ -93,8 +95,8 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
 InterstitialAd::InterstitialAd(std::shared_ptr<AdCore> core, std::string unitId, const LoadOutcome& outcome)
     : FullScreenAd(std::move(core), AdKind::Interstitial, std::move(unitId), outcome) {}
 
-void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallback onDone) {
-  LoadFullScreen<InterstitialAd>(AdKind::Interstitial, unitId, std::move(onDone),
+void InterstitialAd::Load(const std::string& unitId, const AdRequest& request, LoadCallback onDone) {
+  LoadFullScreen<InterstitialAd>(AdKind::Interstitial, unitId, request, std::move(onDone),
                                  [](std::shared_ptr<AdCore> core, const std::string& id, const LoadOutcome& o) {
                                    return std::make_shared<InterstitialAd>(std::move(core), id, o);
                                  });
@@ -105,8 +107,8 @@ void InterstitialAd::Show() { ShowAd(nullptr); }
 RewardedAd::RewardedAd(std::shared_ptr<AdCore> core, std::string unitId, const LoadOutcome& outcome)
     : FullScreenAd(std::move(core), AdKind::Rewarded, std::move(unitId), outcome) {}
 
-void RewardedAd::Load(const std::string& unitId, const AdRequest&, LoadCallback onDone) {
-  LoadFullScreen<RewardedAd>(AdKind::Rewarded, unitId, std::move(onDone),
+void RewardedAd::Load(const std::string& unitId, const AdRequest& request, LoadCallback onDone) {
+  LoadFullScreen<RewardedAd>(AdKind::Rewarded, unitId, request, std::move(onDone),
                              [](std::shared_ptr<AdCore> core, const std::string& id, const LoadOutcome& o) {
                                return std::make_shared<RewardedAd>(std::move(core), id, o);
                              });
@@ -118,8 +120,8 @@ AppOpenAd::AppOpenAd(std::shared_ptr<AdCore> core, std::string unitId, ScreenOri
                      const LoadOutcome& outcome)
     : FullScreenAd(std::move(core), AdKind::AppOpen, std::move(unitId), outcome), orientation_(orientation) {}
 
-void AppOpenAd::Load(const std::string& unitId, ScreenOrientation orientation, const AdRequest&, LoadCallback onDone) {
-  LoadFullScreen<AppOpenAd>(AdKind::AppOpen, unitId, std::move(onDone),
+void AppOpenAd::Load(const std::string& unitId, ScreenOrientation orientation, const AdRequest& request, LoadCallback onDone) {
+  LoadFullScreen<AppOpenAd>(AdKind::AppOpen, unitId, request, std::move(onDone),
                             [orientation](std::shared_ptr<AdCore> core, const std::string& id, const LoadOutcome& o) {
                               return std::make_shared<AppOpenAd>(std::move(core), id, orientation, o);
                             });

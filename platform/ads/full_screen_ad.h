@@ -33,6 +33,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   // The highest rating the request configuration allowed when it was loaded.
   MaxAdContentRating contentRating() const { return contentRating_; }
   bool childDirected() const { return childDirected_; }
+  // Loaded from a request with the non-personalised-ads extra.
+  bool nonPersonalized() const { return nonPersonalized_; }
 
   AdEvent<> onOpened;
   AdEvent<> onClosed;
@@ -59,6 +61,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   const Reward reward_;
   const MaxAdContentRating contentRating_;
   const bool childDirected_;
+  const bool nonPersonalized_;
   // Guarded by the core's mutex.
   bool shown_ = false;
   bool destroyed_ = false;

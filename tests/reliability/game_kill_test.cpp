@@ -4,9 +4,15 @@
 // game's record of a commit and the commit itself), and progress must never go back.
 //
 // The game records each commit through FORMSHIFT_COMMIT_LOG (one line with every stored
-// value, written just before the commit is made durable). Each run plays career levels
-// through the real level scene from the level the folder has reached, earning coins, diamonds
-// and level progress; runs on several folders go on at once.
+// value, written just before the commit is made durable). Each run starts in the menu and
+// buys what the folder can afford and does not own yet (robots, survival categories, the
+// survival mode) through the menu's own operations, tries one thing it cannot afford, then
+// plays career levels through the real level scene from the level the folder has reached,
+// earning coins, diamonds and level progress; runs on several folders go on at once.
+//
+// Every step from one commit to the next is checked against the prices: a step that
+// unlocks something pays exactly its price, a step that unlocks nothing pays nothing, and
+// no unlock is ever taken back.
 //
 // FORMSHIFT_KILLS (default 200), FORMSHIFT_KILL_FOLDERS (default 6) and FORMSHIFT_KILL_SEED
 // (default: random, printed) change the run.
@@ -54,22 +60,130 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Keys whose values only grow: progress, unlocks and owned robots always; the currencies
-// too when the run spends nothing (the scripted levels; the demo buys survival with coins).
-bool NeverDrops(const std::string& key, bool spends) {
+// Keys whose values only grow: progress, unlocks and owned robots. The currencies are
+// held to the prices instead (Ledger).
+bool NeverDrops(const std::string& key) {
   for (const char* p : {"LevelsCompleted", "Unlock", "HighScore", "Player", "FirstTime"})
     if (key.rfind(p, 0) == 0) return true;
-  return !spends && (key == "CashEarned" || key == "DiamondsEarned");
+  return false;
+}
+
+int Get(const State& s, const std::string& key) {
+  auto it = s.find(key);
+  return it == s.end() ? 0 : it->second;
+}
+
+// What the menu scene sells, at its prices; robot 4 is the one sold for diamonds.
+struct Unlock {
+  const char* key;
+  int coins;
+  int diamonds;
+};
+constexpr Unlock kUnlocks[] = {
+    {"Player1", 2000, 0},           {"Player2", 5000, 0},           {"Player3", 10000, 0},
+    {"Player4", 0, 150},            {"Player5", 20000, 0},          {"UnlockAdvanceMode1", 0, 100},
+    {"UnlockAdvanceMode2", 0, 200}, {"UnlockSurvivalMode", 5000, 0},
+};
+constexpr int kRefillPrice = 1000;  // the coin-paid health refill in a level
+
+// Checks one step from commit `a` to commit `b`; an empty answer is a sound step.
+struct Spent {
+  int unlocks = 0, coins = 0, diamonds = 0;
+};
+std::string Ledger(const State& a, const State& b, bool refills, Spent& spent) {
+  int coins = 0, diamonds = 0, unlocks = 0;
+  for (const Unlock& u : kUnlocks) {
+    const bool before = Get(a, u.key) == 1, after = Get(b, u.key) == 1;
+    if (before && !after) return std::string(u.key) + " was taken back";
+    if (!before && after) {
+      coins += u.coins;
+      diamonds += u.diamonds;
+      ++unlocks;
+    }
+  }
+  const int dc = Get(b, "CashEarned") - Get(a, "CashEarned");
+  const int dd = Get(b, "DiamondsEarned") - Get(a, "DiamondsEarned");
+  if (unlocks > 0) {
+    // A purchase is a frame of its own: nothing is earned in the frame that pays.
+    if (dc != -coins || dd != -diamonds)
+      return std::to_string(unlocks) + " unlock(s) costing " + std::to_string(coins) + " coins and " +
+             std::to_string(diamonds) + " diamonds changed the coins by " + std::to_string(dc) +
+             " and the diamonds by " + std::to_string(dd);
+  } else if (dd < 0 || (dc < 0 && !(refills && dc == -kRefillPrice))) {
+    return "coins changed by " + std::to_string(dc) + " and diamonds by " + std::to_string(dd) +
+           " with nothing unlocked";
+  }
+  spent.unlocks += unlocks;
+  spent.coins += coins;
+  spent.diamonds += diamonds;
+  return {};
 }
 
 constexpr int kLastLevel = 79;
 
+// The menu first: every unlock the folder can afford and does not own, through the same
+// operations its buttons call, each in a frame of its own, and one it cannot afford (which
+// must change nothing). Buying survival, or a category once survival is open, starts the
+// survival level, so at most one of those comes, last.
+void MenuScript(std::ostringstream& s, const State& st) {
+  int coins = st.count("CashEarned") ? Get(st, "CashEarned") : 500;  // the menu's first start
+  int diamonds = Get(st, "DiamondsEarned");
+  bool refused = false;
+  auto affordable = [&](const Unlock& u) {
+    if (coins < u.coins || diamonds < u.diamonds) return false;
+    coins -= u.coins;
+    diamonds -= u.diamonds;
+    return true;
+  };
+  // The menu starts the run-wide ad manager; a full-screen ad at a level change would cover
+  // the game until closed, and the ads are not what this checks.
+  s << "ads interstitial nofill\n"
+    << "ads appopen nofill\n"
+    << "frames 2\n"
+    << "call @MainMenuManager MainMenuManager.onMainButtonClicked \"Play\"\n"
+    << "frames 1\n";
+  for (int i = 1; i <= 5; ++i) {
+    const Unlock& u = kUnlocks[i - 1];
+    if (Get(st, u.key) == 1) continue;
+    const bool buy = affordable(u);
+    if (!buy && refused) continue;
+    refused = refused || !buy;
+    s << "call @PlayerSelection PlayerSelection.selectPlayerTexture " << i << "\n"
+      << "call @PlayerSelection PlayerSelection.Buy\n"
+      << "frames 1\n";
+  }
+  s << "call @PlayerSelection PlayerSelection.BackToMainMenu\n";
+  const bool survivalOpen = Get(st, "UnlockSurvivalMode") == 1;
+  bool loads = false;
+  for (int c = 2; c <= 3 && !loads; ++c) {
+    const Unlock& u = kUnlocks[c == 2 ? 5 : 6];
+    if (Get(st, u.key) == 1) continue;
+    const bool buy = affordable(u);
+    if (!buy && refused) continue;
+    refused = refused || !buy;
+    s << "call @SurvivalMenu SurvivalMenu.PickCategory " << c << "\n"
+      << "call @MainMenuManager MainMenuManager.UnlockModeYesCatogery" << c - 1 << "\n"
+      << "frames 1\n";
+    loads = buy && survivalOpen;
+  }
+  if (!loads && !survivalOpen && (affordable(kUnlocks[7]) || !refused)) {
+    s << "call @SurvivalMenu SurvivalMenu.OpenSurvival\n"
+      << "call @MainMenuManager MainMenuManager.UnlockModeYes\n"
+      << "frames 1\n";
+  }
+  // Whatever was bought, the career level comes next.
+  s << "wait 0.5\n";
+}
+
 // Career levels from the one the folder has reached: each needs 2 + L kills of 500 points;
 // the completion panel pays 2 s + 3 s after the last one; Next loads the following level.
-std::string PlayScript(int firstLevel) {
+std::string PlayScript(int firstLevel, const State& st) {
   std::ostringstream s;
+  MenuScript(s, st);
   s << "set MainMenuManager.modeIndex 0\n"
+    << "set MainMenuManager.categoryIndex 0\n"
     << "set MainMenuManager.LevelNum " << firstLevel << "\n"
+    << "load GamePlayBackUp\n"
     << "wait 0.5\n";
   for (int L = firstLevel; L < firstLevel + 40; ++L) {
     s << "expect scene GamePlayBackUp\n";
@@ -91,6 +205,7 @@ struct Folder {
   pid_t pid = -1;
   Clock::time_point killAt;
   State state;                // what the store held when the current run started
+  Spent spent;                // what the commits the store kept paid for
   std::uintmax_t logStart = 0;
 };
 
@@ -125,8 +240,8 @@ class GameKill : public ::testing::Test {
       const auto it = f.state.find("LevelsCompleted0");
       const int level = std::min(it == f.state.end() ? 0 : it->second, kLastLevel);
       const fs::path script = f.dir / "play.fs";
-      std::ofstream(script) << PlayScript(level);
-      for (const char* a : {"--scene", "GamePlayBackUp", "--script"}) args.push_back(a);
+      std::ofstream(script) << PlayScript(level, f.state);
+      for (const char* a : {"--scene", "MAINMENU", "--script"}) args.push_back(a);
       args.push_back(script.string());
     }
     std::vector<char*> argv;
@@ -145,7 +260,12 @@ class GameKill : public ::testing::Test {
       _exit(127);
     }
     f.pid = pid;
-    f.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(minMs, maxMs)(rng));
+    int ms = std::uniform_int_distribution<int>(minMs, maxMs)(rng);
+    // One scripted run in four may live up to three times as long: a level's end is some
+    // 400 frames in, which a loaded machine may not reach inside the short window.
+    if (!demo_ && std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+      ms = std::uniform_int_distribution<int>(maxMs, 3 * maxMs)(rng);
+    f.killAt = Clock::now() + std::chrono::milliseconds(ms);
   }
 
   // The run's commit records, whole lines only; a torn last line is cut off the file.
@@ -207,10 +327,12 @@ class GameKill : public ::testing::Test {
     }
     std::vector<const State*> seq{&f.state};
     for (const State& s : commits) seq.push_back(&s);
+    std::size_t last = seq.size() - 1;  // the commit the store holds
     if (found == *seq.back()) {
       ++afterCommit_;
     } else if (seq.size() >= 2 && found == *seq[seq.size() - 2]) {
       ++betweenRecordAndCommit_;
+      --last;
     } else {
       ADD_FAILURE() << f.dir << ": after " << (killed ? "a kill" : "an exit") << " the store holds\n  " << Show(found)
                     << "\nbut the last commit recorded was\n  " << Show(*seq.back())
@@ -218,8 +340,16 @@ class GameKill : public ::testing::Test {
       return false;
     }
     if (!commits.empty()) ++runsWithCommits_;
+    // The demo may pay for a health refill; the scripted levels never do.
+    for (std::size_t i = 1; i <= last; ++i) {
+      const std::string why = Ledger(*seq[i - 1], *seq[i], demo_, f.spent);
+      if (!why.empty()) {
+        ADD_FAILURE() << f.dir << ": from\n  " << Show(*seq[i - 1]) << "\nto\n  " << Show(*seq[i]) << "\n" << why;
+        return false;
+      }
+    }
     for (const auto& [k, v] : f.state) {
-      if (!NeverDrops(k, demo_)) continue;
+      if (!NeverDrops(k)) continue;
       auto it = found.find(k);
       if (it == found.end() || it->second < v) {
         ADD_FAILURE() << f.dir << ": " << k << " went back from " << v << " to "
@@ -232,7 +362,7 @@ class GameKill : public ::testing::Test {
   }
 
   // Runs the kill loop; false when a check failed.
-  void Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels);
+  void Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels, int minUnlocks);
 
   bool demo_ = false;
   std::string exe_;
@@ -242,7 +372,8 @@ class GameKill : public ::testing::Test {
   int runsWithCommits_ = 0;
 };
 
-void GameKill::Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels) {
+void GameKill::Loop(int kills, int folders, std::uint64_t seed, int minMs, int maxMs, int minLevels,
+                    int minUnlocks) {
   std::cout << "FORMSHIFT_KILL_SEED=" << seed << "\n";
   std::mt19937_64 rng(seed);
   std::vector<Folder> all(static_cast<std::size_t>(folders));
@@ -291,12 +422,13 @@ void GameKill::Loop(int kills, int folders, std::uint64_t seed, int minMs, int m
   }
   ASSERT_TRUE(ok);
 
-  int levels = 0, diamonds = 0;
+  int levels = 0, diamonds = 0, unlocks = 0;
   for (const Folder& f : all) {
-    auto get = [&](const char* k) { auto it = f.state.find(k); return it == f.state.end() ? 0 : it->second; };
-    levels += get("LevelsCompleted0");
-    diamonds += get("DiamondsEarned");
-    std::cout << f.dir.filename().string() << ": " << Show(f.state) << "\n";
+    levels += Get(f.state, "LevelsCompleted0");
+    diamonds += Get(f.state, "DiamondsEarned") + f.spent.diamonds;
+    unlocks += f.spent.unlocks;
+    std::cout << f.dir.filename().string() << ": " << Show(f.state) << "; bought " << f.spent.unlocks
+              << " unlock(s) for " << f.spent.coins << " coins and " << f.spent.diamonds << " diamonds\n";
   }
   std::cout << done << " kills, " << exits << " clean exits; store as last recorded: " << afterCommit_
             << ", as the commit before (kill between record and commit): " << betweenRecordAndCommit_
@@ -306,17 +438,21 @@ void GameKill::Loop(int kills, int folders, std::uint64_t seed, int minMs, int m
   EXPECT_GE(runsWithCommits_, (done + exits) / 4);
   EXPECT_GE(levels, minLevels);
   EXPECT_GE(diamonds, 10);
+  EXPECT_GE(unlocks, minUnlocks);
 }
 
 std::uint64_t Seed() {
   return static_cast<std::uint64_t>(EnvInt("FORMSHIFT_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
 }
 
-// Scripted career levels: a level is about 7 s of game time, near 0.1 s of real time
-// headless on an idle machine (several times that on a busy one), and a run's script holds
-// 40, so nearly every run ends by the kill, anywhere from start-up to some levels in.
+// The menu's purchases, then scripted career levels: a level is about 7 s of game time,
+// some 0.5 s of CPU headless (several times that in real time on a busy machine), and a
+// run's script holds 40, so nearly every run ends by the kill, anywhere from the purchases
+// to some levels in.
 TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
-  Loop(EnvInt("FORMSHIFT_KILLS", 200), std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6)), Seed(), 5, 1500, 1);
+  const int folders = std::max(1, EnvInt("FORMSHIFT_KILL_FOLDERS", 6));
+  // A robot costs two levels' coins: every folder buys at least one.
+  Loop(EnvInt("FORMSHIFT_KILLS", 200), folders, Seed(), 5, 1500, 1, folders);
 }
 
 // The self-running demo: splash, consent, daily reward, menu, levels of every mode and the
@@ -326,7 +462,7 @@ TEST_F(GameKill, ProgressSurvivesKillsAtRandomMoments) {
 // above carry the level progress).
 TEST_F(GameKill, DemoProgressSurvivesKillsAtRandomMoments) {
   demo_ = true;
-  Loop(EnvInt("FORMSHIFT_DEMO_KILLS", 40), 4, Seed(), 5, 10000, 0);
+  Loop(EnvInt("FORMSHIFT_DEMO_KILLS", 40), 4, Seed(), 5, 10000, 0, 0);
 }
 
 }  // namespace

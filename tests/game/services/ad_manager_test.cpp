@@ -385,14 +385,34 @@ struct ConsentCase {
   const char* name;
   bool required;
   const char* updateError;
-  int answer;  // -1 none, 0 refused, 1 consented
+  int remembered;  // the answer of an earlier run: -1 none, 0 refused, 1 consented
+  int answer;      // -1 none, 0 refused, 1 consented
   bool initialised;
+  int nonPersonalized;  // what every request carries: 0 personalised, 1 not, -1 nothing may load
 };
 
-class Consent : public AdManager, public testing::WithParamInterface<ConsentCase> {};
+class Consent : public AdManager, public testing::WithParamInterface<ConsentCase> {
+ protected:
+  // Every ad the manager holds was asked for as the consent allows.
+  void ExpectRequests(AdsManagerCustom* ads, bool fullScreen, bool appOpen) {
+    const bool npa = GetParam().nonPersonalized == 1;
+    if (fullScreen) {
+      ASSERT_TRUE(ads->interstitial && ads->rewardedAd);
+      EXPECT_EQ(ads->interstitial->nonPersonalized(), npa);
+      EXPECT_EQ(ads->rewardedAd->nonPersonalized(), npa);
+    }
+    if (appOpen) {
+      ASSERT_TRUE(ads->openAdd);
+      EXPECT_EQ(ads->openAdd->nonPersonalized(), npa);
+    }
+    ASSERT_TRUE(ads->bannerView);
+    EXPECT_EQ(ads->bannerView->NonPersonalized(), npa);
+  }
+};
 
-TEST_P(Consent, OnlyAllowedAdsInitialise) {
+TEST_P(Consent, OnlyAllowedAdsInitialiseAndRequestsFollowTheAnswer) {
   const ConsentCase& c = GetParam();
+  if (c.remembered >= 0) store.SetInt(engine::ConsentInformation::kChoiceKey, c.remembered == 1 ? 1 : 2);
   AdService::Config().SetConsentRequired(c.required);
   AdService::Config().SetConsentUpdateError(c.updateError);
   AdsManagerCustom* ads = MakeAds(false);
@@ -403,6 +423,7 @@ TEST_P(Consent, OnlyAllowedAdsInitialise) {
     ASSERT_TRUE(AdService::AnswerConsentForm(c.answer == 1));
     Settle();
   }
+  EXPECT_EQ(UMPManager::consentUpdateFailed, *c.updateError != 0);
   Run(12.5);
   Settle();
   EXPECT_EQ(ads->isadInit, c.initialised);
@@ -411,34 +432,49 @@ TEST_P(Consent, OnlyAllowedAdsInitialise) {
   if (*c.updateError) {
     EXPECT_GE(IndexOf(c.updateError), 0);
   }
-  if (c.initialised) return;
+  if (c.initialised) {
+    ExpectRequests(ads, true, true);
+    return;
+  }
   EXPECT_FALSE(ads->interstitial || ads->rewardedAd || ads->bannerView);
   // Show calls only start loads.
   int paid = 0;
   ads->ShowAdmobInterstitial();
   ads->ShowRewardedAdmobPriority([&] { ++paid; });
+  ads->ShowBanner();
   e.Frame(kFrame);
   EXPECT_FALSE(Covered());
   Settle();
-  if (c.required && c.answer < 0) {
-    // Asked and not answered: the service sends no request, so nothing loads.
-    EXPECT_FALSE(ads->interstitial || ads->rewardedAd);
-    EXPECT_GE(log.CountContaining("Ads cannot be requested until the consent form is answered."), 2u);
-  } else {
-    EXPECT_TRUE(ads->interstitial && ads->rewardedAd);
-  }
   EXPECT_EQ(paid, 0);
-  ads->ShowBanner();
-  EXPECT_TRUE(ads->bannerView);
+  if (c.nonPersonalized < 0) {
+    // Whether the player must be asked is not known, or they were asked and have not
+    // answered: nothing loads.
+    EXPECT_FALSE(ads->interstitial || ads->rewardedAd);
+    if (*c.updateError) {
+      EXPECT_FALSE(ads->bannerView);
+      EXPECT_GE(log.CountContaining("not requested: the consent information could not be updated"), 3u);
+    } else {
+      EXPECT_GE(log.CountContaining("Ads cannot be requested until the consent form is answered."), 2u);
+    }
+    return;
+  }
+  ExpectRequests(ads, true, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Consent,
-                         testing::Values(ConsentCase{"NotRequired", false, "", -1, true},
-                                         ConsentCase{"Consented", true, "", 1, true},
-                                         ConsentCase{"UpdateError", false, "Consent service unreachable.", -1, false},
-                                         ConsentCase{"Refused", true, "", 0, false},
-                                         ConsentCase{"FormNotAnswered", true, "", -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Consent,
+    testing::Values(ConsentCase{"NotRequired", false, "", -1, -1, true, 0},
+                    ConsentCase{"Consented", true, "", -1, 1, true, 0},
+                    ConsentCase{"ConsentedEarlier", true, "", 1, -1, true, 0},
+                    // A refusal allows ads that use no personal data.
+                    ConsentCase{"Refused", true, "", -1, 0, true, 1},
+                    ConsentCase{"RefusedEarlierNotRequiredNow", false, "", 0, -1, true, 1},
+                    ConsentCase{"FormNotAnswered", true, "", -1, -1, false, -1},
+                    // A failed update starts nothing; what loads follows the last answer.
+                    ConsentCase{"UpdateError", false, "Consent service unreachable.", -1, -1, false, -1},
+                    ConsentCase{"UpdateErrorAfterConsent", true, "Consent service unreachable.", 1, -1, false, 0},
+                    ConsentCase{"UpdateErrorAfterRefusal", true, "Consent service unreachable.", 0, -1, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace svctest
