@@ -370,6 +370,8 @@ struct Builder {
     Op(launcherCanvas, "ToRobot", {0.9f, 0.3f}, "ROBOT", "TransformToRobot");
     // The fourth: the launcher's own, which the tank's gun sight hides.
     m.tranformBtns.emplace_back(launcherCanvas->transform()->GetChild(0)->gameObject());
+    // Then the robot's other form buttons: the modes that keep one form hide them all.
+    for (int i = 1; i < 3; ++i) m.tranformBtns.emplace_back(robotButtons->transform()->GetChild(i)->gameObject());
     Op(launcherCanvas, "Fire", {0.9f, 0.45f}, "FIRE", "RocketFire", kNo);
     GameObject* seaCanvas = MakeCanvas("SeaMissileCanvas", 1);
     seaCanvas->SetActive(false);
@@ -431,6 +433,9 @@ struct Builder {
     Label("Title", completed, {0.5f, 0.8f}, "LEVEL COMPLETE", 48);
     m.rewardText = Label("RewardText", completed, {0.5f, 0.65f}, "0");
     m.RewardGemsText = Label("RewardGemsText", completed, {0.5f, 0.57f}, "0");
+    // What each pay-out is, beside its number (they come in together).
+    MakeLabel("Unit", m.rewardText->gameObject(), {0.78f, 0.5f}, {160, 50}, "COINS", 24, kGold);
+    MakeLabel("Unit", m.RewardGemsText->gameObject(), {0.78f, 0.5f}, {160, 50}, "DIAMONDS", 24, kDiamond);
     Op(completed, "Next", {0.5f, 0.42f}, "NEXT", "Next", kYes);
     Op(completed, "Restart", {0.35f, 0.28f}, "RESTART", "Restart");
     Op(completed, "Home", {0.65f, 0.28f}, "HOME", "Home", kNo);
@@ -507,6 +512,14 @@ struct Builder {
     Part("Trophy", m.victoryPrefab.Get(), Vector3(0, 1, 0), Vector3(0.8f, 1.2f, 0.8f), kGold);
     m.defeatPrefab = Hidden("Defeat");
     Part("Wreck", m.defeatPrefab.Get(), Vector3(0, 0.3f, 0), Vector3(2, 0.6f, 2), Color{0.25f, 0.2f, 0.2f, 1});
+    // The displays stand away from the form's camera, which stays where play was: each
+    // brings a view of its own, drawn over it.
+    for (GameObject* display : {m.victoryPrefab.Get(), m.defeatPrefab.Get()}) {
+      GameObject* view = Make("View", display);
+      view->transform()->SetLocalPosition(Vector3(0, 3, -6));
+      view->transform()->LookAt(Vector3(0, 1, 0));
+      view->AddComponent<engine::Camera>()->depth = 5;
+    }
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 

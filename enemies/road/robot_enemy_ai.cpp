@@ -21,6 +21,17 @@ FS_REGISTER(RobotEnemyAI) {
   t.Op("ShootHandGunRight", &RobotEnemyAI::ShootHandGunRight);
 }
 
+void RobotEnemyAI::Awake() {
+  // Spawned mid-frame, its agent moves before its first check: a dynamic body is carried
+  // from the start.
+  auto* body = GetComponent<engine::Rigidbody>();
+  if (body && !body->isKinematic())
+    if (auto* a = GetComponent<engine::NavMeshAgent>()) {
+      carried_ = true;
+      a->updatePosition = a->updateRotation = false;
+    }
+}
+
 void RobotEnemyAI::Start() {
   agent = GetComponent<engine::NavMeshAgent>();
   animator = GetComponent<engine::Animator>();

@@ -23,6 +23,7 @@ class RobotEnemyAI : public engine::MonoBehaviour {
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::GameObject> player;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

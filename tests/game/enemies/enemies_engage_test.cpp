@@ -132,6 +132,7 @@ class EnemiesEngage : public ::testing::TestWithParam<Case> {
   }
 
   engine::PrefsStore store;
+  engine::LogCapture log;
   engine::Engine e;
   MainManager* mm = nullptr;
   std::set<std::int64_t> seenPolice_, seenOfficer_, seenRobot_, seenDragon_;
@@ -169,6 +170,10 @@ TEST_P(EnemiesEngage, EveryRoadEnemyComesForThePlayer) {
       }
   }
   EXPECT_FALSE(mm->isFailed);
+  // No enemy asked its agent for a way before there was a mesh, and no walking robot
+  // fought its own body.
+  EXPECT_EQ(log.CountContaining("there is no navigation mesh"), 0u);
+  EXPECT_EQ(log.CountContaining("'WalkingRobot': its Rigidbody is not kinematic"), 0u);
   if (c.police) {
     ASSERT_TRUE(calledPolice) << "no police-calling car came by";
   }

@@ -16,6 +16,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/camera.h"
 #include "platform/scenes/scene.h"
 #include "platform/ui/text.h"
 
@@ -127,6 +128,79 @@ TEST_F(LevelScene, TheGameOverFloorStaysOutOfTheNavigationBake) {
   EXPECT_FALSE(engine::IsNavCollider(box));
   engine::NavMeshHit hit;
   EXPECT_TRUE(engine::NavMesh::SamplePosition(engine::Vector3(0, 0, 0), hit, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// A level scene loaded fresh for a mode, its opening run for `seconds`.
+struct ModeLevel {
+  explicit ModeLevel(int mode, double seconds = 2) {
+    engine::PrefsStore::SetActive(&store);
+    MainMenuManager::modeIndex = mode;
+    MainMenuManager::LevelNum = 0;
+    content::RegisterAll();
+    engine::LogConfig::SetStderr(false);
+    loaded = e.LoadSceneNow("GamePlayBackUp");
+    engine::LogConfig::SetStderr(true);
+    Run(seconds);
+    mm = MainManager::Instance.Get();
+  }
+  ~ModeLevel() { engine::PrefsStore::SetActive(nullptr); }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) e.Frame(kFrame);
+  }
+  engine::PrefsStore store;
+  engine::LogCapture log;
+  engine::Engine e;
+  bool loaded = false;
+  MainManager* mm = nullptr;
+};
+
+TEST(LevelSceneModes, OnlyTheModesThatChangeFormShowTheFormButtons) {
+  struct Case {
+    GameMode mode;
+    bool buttons;
+  } cases[] = {{GameMode::Career, true},   {GameMode::Survival, true}, {GameMode::RocketLauncher, false},
+               {GameMode::Shooter, false}, {GameMode::ArmedCar, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    ModeLevel level(static_cast<int>(c.mode), 6);  // past the objective window
+    ASSERT_TRUE(level.loaded && level.mm);
+    engine::Transform* buttons = level.mm->robotCanvas->transform()->Find("Panel/Buttons");
+    ASSERT_NE(buttons, nullptr);
+    for (const char* name : {"Transform", "SpaceShip", "MissileLauncher"}) {
+      engine::Transform* b = buttons->Find(name);
+      ASSERT_NE(b, nullptr) << name;
+      EXPECT_EQ(b->gameObject()->activeInHierarchy(), c.buttons) << name;
+    }
+  }
+}
+
+TEST(LevelSceneModes, TheVictoryAndDefeatDisplaysAreSeenOverThePlayView) {
+  {
+    ModeLevel level(static_cast<int>(GameMode::Career));
+    ASSERT_TRUE(level.loaded && level.mm);
+    level.mm->EnemyKilled();
+    level.mm->EnemyKilled();
+    level.Run(2.2);
+    ASSERT_TRUE(level.mm->victoryPrefab->activeInHierarchy());
+    const auto cams = engine::Camera::allCameras();
+    ASSERT_FALSE(cams.empty());
+    EXPECT_TRUE(cams.back()->transform()->IsChildOf(level.mm->victoryPrefab->transform()))
+        << "drawn last: " << cams.back()->gameObject()->Path();
+  }
+  {
+    ModeLevel level(static_cast<int>(GameMode::Career));
+    ASSERT_TRUE(level.loaded && level.mm);
+    level.mm->LevelFailed();
+    level.Run(0.1);
+    const auto cams = engine::Camera::allCameras();
+    ASSERT_FALSE(cams.empty());
+    EXPECT_TRUE(cams.back()->transform()->IsChildOf(level.mm->defeatPrefab->transform()))
+        << "drawn last: " << cams.back()->gameObject()->Path();
+  }
 }
 
 }  // namespace
