@@ -154,11 +154,11 @@ std::shared_ptr<Mesh> CraneMesh(Vector3 size) {
   const float top = h * 0.5f;
   b.Box(Vector3(0, top - 0.35f, 0), Vector3(0.8f, 0.5f, 0.8f), Shade(kYellow, 0.8f));    // cab
   b.Box(Vector3(0, top - 0.3f, 0.41f), Vector3(0.6f, 0.25f, 0.02f), kGlass);
-  b.Box(Vector3(1.1f, top - 0.05f, 0), Vector3(3.2f, 0.16f, 0.22f), kYellow);             // jib
-  b.Box(Vector3(-0.9f, top - 0.05f, 0), Vector3(1.2f, 0.16f, 0.22f), kYellow);            // counter jib
-  b.Box(Vector3(-1.3f, top - 0.3f, 0), Vector3(0.45f, 0.4f, 0.4f), kSteel);               // counterweight
-  b.Box(Vector3(2.4f, top - 0.8f, 0), Vector3(0.02f, 1.4f, 0.02f), kTrim);                // cable
-  b.Box(Vector3(2.4f, top - 1.55f, 0), Vector3(0.2f, 0.12f, 0.2f), kRed);                 // hook block
+  b.Box(Vector3(-1.1f, top - 0.05f, 0), Vector3(3.2f, 0.16f, 0.22f), kYellow);             // jib
+  b.Box(Vector3(0.9f, top - 0.05f, 0), Vector3(1.2f, 0.16f, 0.22f), kYellow);            // counter jib
+  b.Box(Vector3(1.3f, top - 0.3f, 0), Vector3(0.45f, 0.4f, 0.4f), kSteel);               // counterweight
+  b.Box(Vector3(-2.4f, top - 0.8f, 0), Vector3(0.02f, 1.4f, 0.02f), kTrim);                // cable
+  b.Box(Vector3(-2.4f, top - 1.55f, 0), Vector3(0.2f, 0.12f, 0.2f), kRed);                 // hook block
   return b.Build("Crane");
 }
 

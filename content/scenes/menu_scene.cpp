@@ -243,7 +243,7 @@ Showroom BuildShowroom() {
   const Vector3 craneSize{1, 5, 1};
   OnObjectClick* crane = MakeExhibit("Crane", s.root, {-6, 2.5f, 3}, craneSize, art::CraneMesh(craneSize), 1,
                                      content::audio::Clip("CraneWinch"));
-  crane->Particels = MakeGlow("Sparks", crane->gameObject(), {2.4f, 1.0f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
+  crane->Particels = MakeGlow("Sparks", crane->gameObject(), {-2.4f, 1.0f, 0}, 0.5f, Color(1, 0.6f, 0.1f, 1));
 
   const Vector3 truckSize{2.4f, 1.6f, 1.4f};
   OnObjectClick* truck = MakeExhibit("Truck", s.root, {-3.4f, 0.8f, 2.4f}, truckSize, art::TruckMesh(truckSize), 2,
@@ -342,6 +342,20 @@ GameObject* MakeOffer(const std::string& name, GameObject* parent, MainMenuManag
   return panel;
 }
 
+// A selection mark over a tile: a faint gold wash inside a bright gold border, so the tile's
+// own colour and text stay readable under it.
+engine::Image* MakeSelectionFrame(const std::string& name, GameObject* parent, Vector2 size) {
+  engine::Image* wash = MakeImage(name, parent, {0.5f, 0.5f}, size, Color(kGold.r, kGold.g, kGold.b, 0.16f));
+  wash->raycastTarget = false;
+  constexpr float kEdge = 6;
+  const struct { Vector2 at, size; } edges[] = {{{0.5f, 1}, {size.x + kEdge, kEdge}},
+                                                {{0.5f, 0}, {size.x + kEdge, kEdge}},
+                                                {{0, 0.5f}, {kEdge, size.y + kEdge}},
+                                                {{1, 0.5f}, {kEdge, size.y + kEdge}}};
+  for (const auto& edge : edges) MakeImage("Edge", wash->gameObject(), edge.at, edge.size, kGold)->raycastTarget = false;
+  return wash;
+}
+
 // An underline shown under the chosen button.
 GameObject* MakeHighlight(GameObject* button, float width) {
   GameObject* h = MakeImage("Highlight", button, {0.5f, -0.12f}, {width, 8}, kGold)->gameObject();
@@ -435,7 +449,8 @@ void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showro
 }
 
 void BuildModeSelection(GameObject* canvas, MainMenuManager* menu, SurvivalMenu* survival) {
-  GameObject* screen = MakePanel("ModeSelection", canvas, kPanel);
+  // Opaque: robot selection stays shown beneath it.
+  GameObject* screen = MakePanel("ModeSelection", canvas, Color(kPanel.r, kPanel.g, kPanel.b, 1));
   MakeLabel("Title", screen, {0.5f, 0.88f}, {800, 80}, "SELECT MODE", 52, kGold);
 
   GameObject* modes = MakeFill("ModeBtns", screen);
@@ -470,7 +485,9 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   // Opaque: it opens over the mode selection, which stays shown beneath it.
   GameObject* screen = MakePanel("LevelPanel", canvas, Color(kPanel.r, kPanel.g, kPanel.b, 1));
   MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
-  engine::Text* coins = MakeLabel("Coins", screen, {0.16f, 0.8f}, {300, 44}, "", 28, kGold);
+  engine::Text* coins = MakeLabel("Coins", screen, {0.27f, 0.8f}, {300, 44}, "", 28, kGold);
+  coins->alignment = engine::TextAnchor::MiddleLeft;
+  MakeLabel("CoinIcon", screen, {0.135f, 0.8f}, {40, 44}, "\u25CF", 30, kGold);
   screen->AddComponent<topBAr>()->totalCash = coins;
 
   auto* pages = screen->AddComponent<ContentHandler>();
@@ -483,7 +500,7 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
       g->AddComponent<engine::Image>()->color = kButton;
       auto* b = g->AddComponent<Button>();
       // The four parts, in this order: highlight, number, lock, video badge.
-      GameObject* highlight = MakeImage("Highlight", g, {0.5f, 0.5f}, {150, 130}, kGold * Color(1, 1, 1, 0.45f))->gameObject();
+      GameObject* highlight = MakeSelectionFrame("Highlight", g, {146, 126})->gameObject();
       highlight->SetActive(false);
       MakeLabel("Number", g, {0.5f, 0.5f}, {140, 120}, std::to_string(level + 1), 44);
       MakeImage("Lock", g, {0.5f, 0.5f}, {140, 120}, Color(0, 0, 0, 0.6f));
@@ -508,14 +525,15 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   menu->levelPanel = screen;
 }
 
+// Right of the screens' titles, which are centred beneath it.
 void BuildTopBar(GameObject* canvas, MainMenuManager* menu) {
   GameObject* bar = MakeFill("TopBar", canvas);
-  MakeImage("CoinIcon", bar, {0.62f, 0.95f}, {34, 34}, kGold)->raycastTarget = false;
-  menu->cashText.emplace_back(MakeLabel("Coins", bar, {0.70f, 0.95f}, {160, 44}, "", 28, kGold));
-  Bind(MakeButton("MoreCoins", bar, {0.78f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
+  MakeLabel("CoinIcon", bar, {0.695f, 0.95f}, {44, 44}, "\u25CF", 34, kGold);
+  menu->cashText.emplace_back(MakeLabel("Coins", bar, {0.75f, 0.95f}, {120, 44}, "", 28, kGold));
+  Bind(MakeButton("MoreCoins", bar, {0.805f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
        {Value::Int(0)});
-  MakeImage("DiamondIcon", bar, {0.84f, 0.95f}, {30, 30}, kDiamond)->raycastTarget = false;
-  menu->diamondsText.emplace_back(MakeLabel("Diamonds", bar, {0.91f, 0.95f}, {140, 44}, "", 28, kDiamond));
+  MakeLabel("DiamondIcon", bar, {0.86f, 0.95f}, {44, 44}, "\u25C6", 34, kDiamond);
+  menu->diamondsText.emplace_back(MakeLabel("Diamonds", bar, {0.915f, 0.95f}, {110, 44}, "", 28, kDiamond));
   Bind(MakeButton("MoreDiamonds", bar, {0.975f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
        {Value::Int(1)});
 }
@@ -566,8 +584,7 @@ void BuildDailyRewards(GameObject* canvas, MainMenuManager* menu) {
     auto* tile = g->AddComponent<kits::dailyreward::DailyRewardTile>();
     tile->day = d;
     // The first part goes when the day is claimed.
-    engine::Image* glow = MakeImage("Glow", g, {0.5f, 0.5f}, {140, 182}, kGold * Color(1, 1, 1, 0.5f));
-    glow->raycastTarget = false;
+    engine::Image* glow = MakeSelectionFrame("Glow", g, {134, 176});
     tile->claimableMark = glow->gameObject();
     MakeLabel("DayLabel", g, {0.5f, 0.82f}, {120, 36}, "DAY " + std::to_string(d), 22);
     tile->amountText = MakeLabel("Amount", g, {0.5f, 0.45f}, {120, 40}, "", 24, kGold);

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Screens, ::testing::Values(std::pair{1280, 720},
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
-// One frame per mode of the level scene, at the HUD's reference size.
+// One frame per mode of the level scene, at 16:9 and 20:9.
 class LevelScreens : public Screens {};
 
 TEST_P(LevelScreens, EachModeShowsItsHudOverTheWorld) {
@@ -360,6 +360,12 @@ TEST_P(LevelScreens, EachModeShowsItsHudOverTheWorld) {
     SCOPED_TRACE(kModes[mode]);
     Script("set MainMenuManager.modeIndex " + std::to_string(mode) +
            "\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\nwait 2.5\n");
+    // The objective as the level opens (once), then play with the window closed.
+    if (mode == 0) {
+      Take("level-objective");
+      ExpectLabelDrawn(Find("InfoCanvas/ObjectivePanel/ObjectiveText"));
+    }
+    Script("call @MainManager MainManager.DisableObjectivePanel\nframes 2\n");
     Take(std::string("level-") + kModes[mode]);
     // The 3D view: sky at the top of the picture, the city below it.
     const engine::Rect top{0, shot.h * 0.5f, static_cast<float>(shot.w), shot.h * 0.5f};
@@ -421,7 +427,7 @@ TEST_P(LevelScreens, TheTankSightDrawsItsReticleUntilItIsLeft) {
   EXPECT_LT(Fraction(shot, arms, reticle, 0, 1), 0.02f) << "the reticle stays after leaving the sight";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}),
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
