@@ -656,6 +656,11 @@ struct Builder {
     GameObject* floor = Make("GameOverFloor");
     floor->transform()->SetPosition(Vector3(0, -kFloorDepth, 0));
     floor->AddComponent<engine::BoxCollider>()->SetSize(Vector3(8 * edge, 20, 8 * edge));
+    // On a still kinematic body it stays out of the navigation bake, which would otherwise
+    // cover its whole area and take several times longer.
+    auto* floorBody = floor->AddComponent<engine::Rigidbody>();
+    floorBody->SetIsKinematic(true);
+    floorBody->SetUseGravity(false);
     floor->AddComponent<gameOverScript>();
 
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();

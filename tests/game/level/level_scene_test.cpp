@@ -12,6 +12,9 @@
 #include "platform/animation/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/navigation/nav_build.h"
+#include "platform/navigation/nav_mesh.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/scenes/scene.h"
@@ -111,6 +114,20 @@ TEST_F(LevelScene, AFormUnderTheGroundFailsTheLevel) {
   Run(8);
   EXPECT_TRUE(mm->failedPanel->activeInHierarchy());
   EXPECT_GT(robot->transform()->position().y, -80.0f);
+}
+
+// The floor is far wider than the city: were it a bake input, the level's navigation bake
+// would cover its whole area and take several times longer at every level start.
+TEST_F(LevelScene, TheGameOverFloorStaysOutOfTheNavigationBake) {
+  Run(2.5);
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+  engine::GameObject* floor = engine::GameObject::Find("GameOverFloor");
+  ASSERT_NE(floor, nullptr);
+  auto* box = floor->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(engine::IsNavCollider(box));
+  engine::NavMeshHit hit;
+  EXPECT_TRUE(engine::NavMesh::SamplePosition(engine::Vector3(0, 0, 0), hit, 5));
 }
 
 }  // namespace
