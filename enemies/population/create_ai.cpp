@@ -120,16 +120,17 @@ void CreateAI::FindSpawnPoints(int mask) {
   if (!playerCamera) return;
   const Vector3 centre = playerCamera->transform()->position();
   // Road nodes are small triggers: the query must see triggers whatever the global setting.
-  for (engine::Collider* c : engine::Physics::OverlapSphere(centre, kSearchRadius, mask,
-                                                            engine::QueryTriggerInteraction::Collide)) {
+  engine::Physics::OverlapSphere(centre, kSearchRadius, overlaps_, mask, engine::QueryTriggerInteraction::Collide);
+  for (engine::Collider* c : overlaps_) {
     if (Vector3::Distance(centre, c->transform()->position()) >= kMinSpawnDistance) selectedCollider.push_back(c);
   }
 }
 
 void CreateAI::SpawnVehicles(AIContoller& mgr) {
   FindSpawnPoints(nodeMask);
-  const std::vector<engine::Ref<engine::Collider>> found = selectedCollider;
-  for (const auto& c : found) {
+  // Spawning may change the public selectedCollider: walk a copy.
+  found_.assign(selectedCollider.begin(), selectedCollider.end());
+  for (const auto& c : found_) {
     if (!c || mgr.trafficCars.empty()) continue;
     auto* node = c->gameObject()->GetComponent<kits::traffic::RoadNode>();
     if (!node) continue;
@@ -140,8 +141,9 @@ void CreateAI::SpawnVehicles(AIContoller& mgr) {
 
 void CreateAI::SpawnFlyingEnemies(AIContoller& mgr) {
   FindSpawnPoints(flyingEnemyLayer);
-  const std::vector<engine::Ref<engine::Collider>> found = selectedCollider;
-  for (const auto& c : found) {
+  // Spawning may change the public selectedCollider: walk a copy.
+  found_.assign(selectedCollider.begin(), selectedCollider.end());
+  for (const auto& c : found_) {
     if (!c || mgr.flyingEnemies.empty()) continue;
     if (!c->gameObject()->GetComponent<FlyingNode>()) continue;
     SpawnFlyingAt(mgr, c->transform()->position());
@@ -150,8 +152,9 @@ void CreateAI::SpawnFlyingEnemies(AIContoller& mgr) {
 }
 
 bool CreateAI::Clear(const Vector3& point, const char* tag) const {
-  for (engine::Collider* c : engine::Physics::OverlapSphere(point, offsetDistance, engine::Physics::AllLayers,
-                                                            engine::QueryTriggerInteraction::Collide))
+  engine::Physics::OverlapSphere(point, offsetDistance, overlaps_, engine::Physics::AllLayers,
+                                 engine::QueryTriggerInteraction::Collide);
+  for (engine::Collider* c : overlaps_)
     if (c->CompareTag(tag)) return false;
   return true;
 }

@@ -67,4 +67,9 @@ class CreateAI : public engine::MonoBehaviour {
   // distance from the camera.
   void FindSpawnPoints(int mask);
   bool Clear(const engine::Vector3& point, const char* tag) const;
+
+  // Kept from call to call: the spawn checks run every frame while the spawner waits, and
+  // must not allocate once warm.
+  mutable std::vector<engine::Collider*> overlaps_;
+  std::vector<engine::Ref<engine::Collider>> found_;
 };
