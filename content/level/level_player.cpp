@@ -736,7 +736,7 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   m.vBotShooter = bot;
   auto* items = bot->GetComponent<kits::shooter::ItemManager>();
   // The kit's own rifle gives way to the level's, with its load.
-  for (const FirearmSpec* spec : {&kRifle, &kPistol, &kShotgun}) items->AddDefinition(FirearmItem(*spec));
+  for (const FirearmSpec* gun : {&kRifle, &kPistol, &kShotgun}) items->AddDefinition(FirearmItem(*gun));
   items->onEquipItem.AddListener([bot = engine::Ref<GameObject>(bot)](int, int) {
     if (GameObject* b = bot.Get())
       for (auto* f : b->GetComponentsInChildren<kits::shooter::Firearm>(true)) HurtHitPoints(f);
