@@ -46,4 +46,5 @@ class SensitivityHandler : public engine::MonoBehaviour {
 
  private:
   void Refill();
+  bool endNoted_ = false;  // the ended level's refusal is logged once
 };
