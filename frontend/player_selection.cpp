@@ -126,8 +126,10 @@ FS_REGISTER(PlayerSelection_New) {
       {"dragonMat3", &P::dragonMat3},               {"dragonMat4", &P::dragonMat4},
       {"dragonMat5", &P::dragonMat5},
   };
-  for (const auto& [name, member] : sets)
-    t.Property<std::vector<engine::Material*>>(name, [member](P& p) { return Raw(p.*member); }, nullptr);
+  for (const auto& set : sets) {
+    P::MaterialSet P::*member = set.second;
+    t.Property<std::vector<engine::Material*>>(set.first, [member](P& p) { return Raw(p.*member); }, nullptr);
+  }
   t.Field("playerPrice", &P::playerPrice);
   t.Field("priceText", &P::priceText);
   t.Field("buyButton", &P::buyButton);
