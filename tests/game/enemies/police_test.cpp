@@ -3,6 +3,7 @@
 // shoots at him on his own.
 #include <string>
 
+#include "content/enemies/enemy_behaviours.h"
 #include "content/enemies/enemy_templates.h"
 #include "enemies/road/follow_player_by_police_car.h"
 #include "game/enemies/enemies_fixture.h"
@@ -97,9 +98,18 @@ TEST_F(PoliceTest, TheOfficerStepsOntoTheMeshWalksToThePlayerAndFires) {
   auto* shooter = officer->GetComponent<kits::shooter::AIShooter>();
   ASSERT_NE(shooter, nullptr);
   const int shotsBefore = shooter->shotsFired();
-  Run(12);
+  auto* tracer = officer->GetComponent<content::ShotTracer>();
+  ASSERT_NE(tracer, nullptr);
+  int tracedFrames = 0;
+  for (int i = 0; i < 12 * 60; ++i) {
+    Step();
+    tracedFrames += tracer->showing();
+  }
   EXPECT_LT(OfficerToPlayer(), 21) << "from " << start << " m";
   EXPECT_GT(shooter->shotsFired(), shotsBefore);
+  // Each shot shows as a streak for a moment, not for good.
+  EXPECT_GT(tracedFrames, 0);
+  EXPECT_LT(tracedFrames, 12 * 60 / 2);
   for (const std::string& l : log.lines()) {
     EXPECT_EQ(l.find("is not kinematic"), std::string::npos) << l;
     EXPECT_EQ(l.find("not on the navigation mesh"), std::string::npos) << l;
