@@ -76,15 +76,10 @@ void EnemyCar::Update() {
   if (canFire) FireRay();
 }
 
-// The beam leaves from inside the car's own body: that is not what it hits. What it hits
-// is written to the debug log when that changes, not every frame of the burst.
+// What the beam hits is written to the debug log when that changes, not every frame of the
+// burst.
 void EnemyCar::FireRay() {
-  const engine::Ray ray(transform()->position() + Vector3::down * 0.5f, transform()->forward());
-  const int n = engine::Physics::RaycastNonAlloc(ray, hits_.data(), static_cast<int>(hits_.size()), kLaserLength);
-  engine::Collider* hitCollider = nullptr;
-  for (int i = 0; i < n && !hitCollider; ++i)
-    if (engine::Collider* c = hits_[static_cast<std::size_t>(i)].collider; c && !c->transform()->IsChildOf(transform()))
-      hitCollider = c;
+  engine::Collider* hitCollider = BeamHit();
   if (!hitCollider) {
     lastLogged_ = nullptr;
     return;
@@ -99,6 +94,20 @@ void EnemyCar::FireRay() {
   }
   if (!laserType_ || !hitCollider->gameObject()->GetComponentByType(*laserType_)) return;
   if (MainManager* mm = MainManager::Instance.Get()) mm->ReducePlayerHealth(kDrainPerFrame);
+}
+
+// The first collider along the beam that is not the car's own: the beam leaves at the height
+// of the body's floor and may graze it. Only then are all the hits along the ray looked at.
+engine::Collider* EnemyCar::BeamHit() {
+  const engine::Ray ray(transform()->position() + Vector3::down * 0.5f, transform()->forward());
+  engine::RaycastHit& nearest = hits_[0];
+  if (!engine::Physics::Raycast(ray, nearest, kLaserLength)) return nullptr;
+  if (!nearest.collider->transform()->IsChildOf(transform())) return nearest.collider;
+  const int n = engine::Physics::RaycastNonAlloc(ray, hits_.data(), static_cast<int>(hits_.size()), kLaserLength);
+  for (int i = 0; i < n; ++i)
+    if (engine::Collider* c = hits_[static_cast<std::size_t>(i)].collider; c && !c->transform()->IsChildOf(transform()))
+      return c;
+  return nullptr;
 }
 
 void EnemyCar::StartFire() {

@@ -48,6 +48,7 @@ class EnemyCar : public engine::MonoBehaviour {
   engine::Sequence Burst();
   void ShowLaser(bool on);
   void FireRay();
+  engine::Collider* BeamHit();
   engine::GameObject* Target();
 
   engine::SequenceRef burst_;
