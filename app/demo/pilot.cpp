@@ -51,6 +51,9 @@ constexpr float kHurtBar = 70;
 // A vehicle facing a laser car it fires at closes in no nearer than this: the two close
 // fast, and the keep-out ring is reached soon enough.
 constexpr float kLaserStandoff = 45;
+// The game-over edges stand 190 m out; a vehicle this far out turns back in.
+constexpr float kEdgeWatch = 160;
+constexpr float kCoastWatch = 135;  // the land ends at 160 m north
 constexpr float kBeamHalfWidth = 3.5f;  // m off the nose's line that still gets burnt
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
@@ -457,6 +460,13 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
 
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttle) {
   const Vector3 pos = form->transform()->position();
+  // East, west and south the city ends in a drop that fails the level, north in the sea:
+  // near them, whatever the vehicle is after, it turns back in. (The rocket launcher's
+  // level is the one with a way out to sea.)
+  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
+  Vector3 in(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
+             pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+  if (in.sqrMagnitude() > 0 && Vector3::Dot(want, in.normalized()) < 0.5f) want = (want + in.normalized() * 2).normalized();
   const Vector3 fwd = Flat(form->transform()->forward()).normalized();
   const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
   // Stuck against something for two seconds: back off with the wheel the other way.
