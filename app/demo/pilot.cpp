@@ -20,6 +20,7 @@
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "player/damage_manager.h"
@@ -292,6 +293,9 @@ Pilot::Laser Pilot::NearestLaser(Vector3 from, float within) {
     best.nose = nose;
     best.ahead = Vector3::Dot(nose, to) > 0;
     best.firing = th.firing;
+    // Standing, it does not turn after what moves out of its line.
+    const auto* agent = th.object->GetComponent<engine::NavMeshAgent>();
+    best.held = agent && agent->velocity().magnitude() < 0.5f;
     // Which side of the beam's line `from` is on, and how far off it.
     const float side = Vector3::Cross(nose, to).y;
     best.offLine = std::fabs(side);
@@ -362,11 +366,11 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
         }
       }
     }
-    // In the line of a laser car's beam while it burns: a side step out of it, eyes on the
-    // target. (A car that drives on turns its nose after the walker: a step is all that
-    // helps, and close up the room to shoot comes first.)
+    // In the line of a laser car's beam while it burns or while the car stands: a side step
+    // out of it, eyes on the target. (A car that drives on turns its nose after the walker:
+    // out of a burst a step is all that helps, and close up the room to shoot comes first.)
     const Laser laser = NearestLaser(pos, kLaserKeepOut);
-    if (laser.object && laser.firing && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
+    if (laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
       move = Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
       pace = 1;
       dodging_ = true;
