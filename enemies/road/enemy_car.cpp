@@ -1,5 +1,8 @@
 #include "enemies/road/enemy_car.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "enemies/road/player_target.h"
 #include "level/main_manager.h"
 #include "platform/audio/audio_source.h"
@@ -64,6 +67,7 @@ void EnemyCar::Update() {
   road::SetDestinationOnMesh(agent.Get(), at);
 
   const float d = Vector3::Distance(transform()->position(), at);
+  Hunt(d);
   if (d < kRange && !called) {
     InvokeRepeating("StartFire", 0, kCyclePeriod);
     called = true;
@@ -74,6 +78,20 @@ void EnemyCar::Update() {
   }
 
   if (canFire) FireRay();
+}
+
+// The agent brakes only once it has arrived, and a destination that moves with the player
+// never lets it arrive: left to itself the car ends at the player's bumper, where the beam
+// starts inside him and misses. So the car drives no faster than it can brake away before
+// the stopping distance, and there it stands until the player draws away.
+void EnemyCar::Hunt(float d) {
+  engine::NavMeshAgent* a = agent.Get();
+  if (!a || !a->isActiveAndEnabled()) return;
+  if (huntSpeed_ < 0) huntSpeed_ = a->speed;
+  const float gap = d - a->stoppingDistance;
+  holding_ = holding_ ? gap <= kResumeMargin : gap <= 0;
+  const float brake = std::max(a->acceleration * kBrakeShare, 0.1f);
+  a->speed = holding_ ? 0 : std::min(huntSpeed_, std::sqrt(2 * brake * gap));
 }
 
 // What the beam hits is written to the debug log when that changes, not every frame of the

@@ -1,11 +1,13 @@
-// A laser-armed car that hunts the player on the navigation mesh. Within 20 m it fires
-// 2 s bursts every 4 s; each frame the beam touches the player it drains the car health.
+// A laser-armed car that hunts the player on the navigation mesh and holds off at its
+// agent's stopping distance. Within 20 m it fires 2 s bursts every 4 s; each frame the beam
+// touches the player it drains the car health.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "platform/core/mono_behaviour.h"
+
 #include "platform/physics/physics.h"
 
 namespace engine {
@@ -23,6 +25,11 @@ class EnemyCar : public engine::MonoBehaviour {
   static constexpr float kLaserLength = 500;  // m
   static constexpr float kDrainPerFrame = 0.5f;
   static constexpr float kWreckDelay = 5;     // s before the dead car is removed
+  // Hunting, the car brakes with this share of its agent's acceleration, so that it sheds
+  // its speed before the stopping distance rather than after it.
+  static constexpr float kBrakeShare = 0.75f;
+  // m past the stopping distance the player must get before a holding car drives again.
+  static constexpr float kResumeMargin = 1;
 
   // The component type that marks what the beam drains: the player's own laser.
   static inline std::string playerLaserType = "LaserScript";
@@ -50,9 +57,12 @@ class EnemyCar : public engine::MonoBehaviour {
   void FireRay();
   engine::Collider* BeamHit();
   engine::GameObject* Target();
+  void Hunt(float d);
 
   engine::SequenceRef burst_;
   int targetForm_ = -1;          // the level's form when `player` was looked up
+  float huntSpeed_ = -1;         // the agent's own speed; negative: not read yet
+  bool holding_ = false;         // stopped at the stopping distance
   std::array<engine::RaycastHit, 8> hits_{};
   engine::Ref<engine::Collider> lastLogged_;  // what the beam hit when it was last logged
   const engine::TypeInfo* laserType_ = nullptr;

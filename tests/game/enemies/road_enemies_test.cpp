@@ -1,9 +1,12 @@
 // The laser car, the police pursuit, the walking robot, the dragon spawner and the small
 // scene utilities of the road enemies.
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/enemies/enemy_behaviours.h"
+#include "content/enemies/enemy_templates.h"
 #include "enemies/road/dragon_spawner.h"
 #include "enemies/road/enemy_car.h"
 #include "enemies/road/follow_player_by_police_car.h"
@@ -22,6 +25,7 @@
 #include "platform/core/template.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -247,6 +251,76 @@ TEST_F(EnemyCarTest, ADeadCarFiresNoMore) {
   EXPECT_FALSE(car->canFire);
   EXPECT_FALSE(laser->activeSelf());
 }
+
+// ---- laser cars holding off -----------------------------------------------------------
+
+// Laser cars of the level's own template on open ground, hunting a player who stands or drives
+// away from them, slower than they go.
+struct HoldOffCase {
+  const char* name;
+  std::vector<Vector3> cars;
+  Vector3 playerVelocity;  // m/s
+};
+void PrintTo(const HoldOffCase& c, std::ostream* os) { *os << c.name; }
+
+class LaserCarHoldOff : public EnemyScene, public ::testing::WithParamInterface<HoldOffCase> {
+ protected:
+  LaserCarHoldOff() {
+    EnemyCar::playerLaserType = "FakePlayerLaser";
+    content::RegisterEnemyTemplates();
+    Ground(400)->AddComponent<engine::NavMeshSurface>();
+    engine::NavMeshBuildSettings s = engine::NavMesh::settings();
+    s.agentRadius = 0.6f;
+    s.cellSize = 1;
+    engine::NavMesh::Build(s);
+    player = Make("PlayerCar", {0, 0.5f, 0});
+    player->tag = "Player";
+    Box(player, {2.2f, 1.6f, 3.6f});
+    player->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    player->AddComponent<FakePlayerLaser>();
+  }
+  ~LaserCarHoldOff() override { EnemyCar::playerLaserType = "LaserScript"; }
+
+  GameObject* player = nullptr;
+};
+
+TEST_P(LaserCarHoldOff, TheyStopAtTheStoppingDistanceAndBurnThePlayer) {
+  const HoldOffCase& c = GetParam();
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+  std::vector<EnemyCar*> cars;
+  for (const Vector3& at : c.cars)
+    cars.push_back(engine::Instantiate(engine::Templates::Find(content::kLaserCar), at, engine::Quaternion::identity)
+                       ->GetComponent<EnemyCar>());
+  Step();
+  ASSERT_TRUE(cars.front()->agent);
+  const float stop = cars.front()->agent->stoppingDistance;
+  ASSERT_GT(stop, 5);
+  float nearest = 1e9f;
+  int burning = 0;
+  mm->carHealth = 100;
+  for (int frame = 0; frame < 25 * 60; ++frame) {
+    player->transform()->SetPosition(player->transform()->position() + c.playerVelocity * static_cast<float>(kFrame));
+    Step();
+    for (EnemyCar* car : cars)
+      nearest = std::min(nearest, Vector3::Distance(car->transform()->position(), player->transform()->position()));
+    if (mm->carHealth < 100) ++burning, mm->carHealth = 100;
+  }
+  EXPECT_GE(nearest, stop - 0.5f) << "a car came nearer than its stopping distance";
+  for (EnemyCar* car : cars) {
+    const float d = Vector3::Distance(car->transform()->position(), player->transform()->position());
+    EXPECT_LT(d, EnemyCar::kRange) << "every car keeps up with the player, within its laser's range";
+    EXPECT_TRUE(car->called) << "its firing cycle runs";
+  }
+  EXPECT_GT(burning, 60) << "the beams of the cars that hold off reach the player";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunts, LaserCarHoldOff,
+    ::testing::Values(HoldOffCase{"StandingPlayer", {{40, 1, 0}, {0, 1, 40}, {-40, 1, 0}, {0, 1, -40}}, Vector3::zero},
+                      // Four abreast from behind: they jostle on the way and all want the same spot.
+                      HoldOffCase{"PackBehindAStandingPlayer", {{-6, 1, -40}, {-2, 1, -43}, {2, 1, -40}, {6, 1, -43}}, Vector3::zero},
+                      HoldOffCase{"PlayerDrivingAway", {{-6, 1, -40}, {30, 1, -10}, {-30, 1, -10}, {6, 1, -45}}, {0, 0, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- police car ---------------------------------------------------------------------
 
