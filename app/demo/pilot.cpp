@@ -304,6 +304,15 @@ Pilot::Laser Pilot::NearestLaser(Vector3 from, float within) {
   return best;
 }
 
+Vector3 Pilot::StepOutOf(const Laser& laser) {
+  // Right on the line the side it is on flips from frame to frame: keep the way it went.
+  float side = laser.side;
+  if (laser.object == stepFrom_.Get() && laser.offLine < 1) side = stepSide_;
+  stepFrom_ = laser.object;
+  stepSide_ = side;
+  return Vector3::Cross(Vector3::up, laser.nose) * side;
+}
+
 bool Pilot::Hurt() {
   const MainManager* m = MainManager::Instance.Get();
   return m && m->carHealth < kHurtBar;
@@ -371,7 +380,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // out of a burst a step is all that helps, and close up the room to shoot comes first.)
     const Laser laser = NearestLaser(pos, kLaserKeepOut);
     if (laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
-      move = Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
+      move = StepOutOf(laser);
       pace = 1;
       dodging_ = true;
     } else {
@@ -405,7 +414,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
       } else {
         dodging_ = true;
         Vector3 flee = away;
-        if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
+        if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + StepOutOf(laser);
         SteerVehicle(form, flee.normalized(), t);
         return;
       }

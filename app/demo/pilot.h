@@ -55,6 +55,8 @@ class Pilot {
     float side = 1;      // which side of that line
   };
   static Laser NearestLaser(engine::Vector3 from, float within);
+  // Square off the beam's line, away from it.
+  engine::Vector3 StepOutOf(const Laser& laser);
   // The health bar (what lasers drain, never refilled in a level) is down.
   static bool Hurt();
   Target PickTarget(engine::Vector3 from, bool pickups) const;
@@ -96,6 +98,8 @@ class Pilot {
   double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
   double backOffUntil_ = -10;  // the vehicle reverses from what is ahead until then
   engine::Vector3 backOffFrom_;
+  engine::Ref<engine::GameObject> stepFrom_;  // the laser car it stepped out of the way of last
+  float stepSide_ = 1;
   bool dodging_ = false;  // out of a laser car's way this frame
   int dodges_ = 0;
   engine::Vector3 movedFrom_;
