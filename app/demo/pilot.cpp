@@ -21,6 +21,8 @@
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "player/damage_manager.h"
@@ -40,6 +42,13 @@ constexpr float kCareerStop = 25;  // the cannons reach far: no need to drive in
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
 constexpr float kShooterRoom = 6;  // m between the shooter and the side of its target
+// The firearms reach 100 m: a laser car is shot at from where it is seen, standing, rather
+// than walked up to into its beam's range.
+constexpr float kShooterLaserStop = 40;
+// Within this the shooter watches whether its view of the target is clear; a block nearer the
+// camera than kInsideView means the camera sits in it.
+constexpr float kShooterClearRange = 45;
+constexpr float kInsideView = 1;
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
 constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
@@ -83,8 +92,9 @@ Use UseOfOp(const std::string& full) {
   const std::size_t dot = full.find('.');
   const std::string op = Lower(dot == std::string::npos ? full : full.substr(dot + 1));
   if (Has(op, {"transform"})) return Use::Form;
-  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "resume", "brake",
-               "reverse", "nitro", "boost", "release", "nofire", "close", "hide"}))
+  // Weapon changes and reloads are not shots ("previousweapon", "reloadweaponcustom").
+  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "prev", "reload", "resume",
+               "brake", "reverse", "nitro", "boost", "release", "nofire", "close", "hide"}))
     return Use::Other;
   if (Has(op, {"power", "bite", "roar", "kick"})) return Use::Power;
   if (Has(op, {"fire", "shoot", "weapon", "launch", "gun", "attack", "laser", "missile", "breath", "press"}))
@@ -153,7 +163,9 @@ Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
       best = Target{th.object, th.at, th.distance, true};
     }
   }
-  if (pickups) {
+  // An armed laser car within reach of the guns is dealt with before any pickup.
+  const bool laserNear = best.object && best.object->GetComponent<EnemyCar>() && best.distance < kFireRange;
+  if (pickups && !laserNear) {
     // The mini gun's pickup is worth a detour; coins and diamonds only when nothing is to fight.
     for (const char* tag : {"MiniGunParticle", "Coin", "Diamond"}) {
       const bool gun = std::string_view(tag) == "MiniGunParticle";
@@ -272,6 +284,7 @@ void Pilot::Step(double t, double dt) {
     aim_ = "nothing in sight";
   }
   Steer(form, target, t);
+  if (blocked_) aim_ += "; line of fire blocked";
   if (dodging_) {
     aim_ += "; out of a laser car's way";
     ++dodges_;
@@ -350,7 +363,8 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // The shooter's camera looks down a little: its aim reaches the ground not far ahead.
     const bool shooter = mode_ == static_cast<int>(GameMode::Shooter);
     const bool career = mode_ == static_cast<int>(GameMode::Career);
-    const float stop = shooter ? kShooterStop : career ? kCareerStop : kWalkerStop;
+    const bool laserTarget = target.object && target.enemy && target.object->GetComponent<EnemyCar>();
+    const float stop = shooter ? (laserTarget ? kShooterLaserStop : kShooterStop) : career ? kCareerStop : kWalkerStop;
     const float tooClose = shooter ? kShooterTooClose : kWalkerTooClose;
     // A car is measured from its side, not its middle: right against it the shots start
     // inside it and hit nothing.
@@ -373,6 +387,26 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
           const float off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), want, Vector3::up));
           pace = off > 6 ? 0.25f : 0.0f;
         }
+      }
+    }
+    // Something between the view and the target (a wall the camera backed into, a car in
+    // the way) takes the shots: step sideways, forwards too when the view starts inside it,
+    // and try the other side when that does not clear it.
+    blocked_ = false;
+    if (shooter && target.object && target.enemy && d < kShooterClearRange && aimOff_ < 10) {
+      const float at = ViewBlockedAt(form, target.object);
+      if (at >= 0) {
+        blocked_ = true;
+        if (t - lastBlocked_ > 1) {
+          blockedSince_ = t;  // a fresh block
+        } else if (t - blockedSince_ > 2.5) {
+          blockSide_ = -blockSide_;
+          blockedSince_ = t;
+        }
+        lastBlocked_ = t;
+        move = Vector3::Cross(Vector3::up, want) * blockSide_;
+        if (at < kInsideView) move = (move + want).normalized();
+        pace = 1;
       }
     }
     // In the line of a laser car's beam while it burns or while the car stands: a side step
@@ -439,6 +473,23 @@ engine::Transform* Pilot::CameraOf(GameObject* form) {
     if (engine::Transform* c = ctl->cameraTransform.Get()) return c;
   engine::Camera* c = engine::Camera::main();
   return c ? c->transform() : nullptr;
+}
+
+float Pilot::ViewBlockedAt(GameObject* form, const GameObject* target) {
+  engine::Transform* cam = CameraOf(form);
+  if (!cam || !target) return -1;
+  const Vector3 from = cam->position();
+  const Vector3 to = AimPointOf(target) - from;
+  const float reach = to.magnitude();
+  if (reach < 0.1f) return -1;
+  const auto hits = engine::Physics::RaycastAll(from, to / reach, reach, engine::Physics::DefaultRaycastLayers,
+                                                engine::QueryTriggerInteraction::Ignore);
+  for (const engine::RaycastHit& h : hits) {
+    const engine::Transform* ht = h.collider ? h.collider->transform() : nullptr;
+    if (!ht || ht->IsChildOf(form->transform()) || ht->IsChildOf(target->transform())) continue;
+    return h.distance;
+  }
+  return -1;
 }
 
 void Pilot::SteerWalker(GameObject* form, Vector3 face, Vector3 want, float pace) {

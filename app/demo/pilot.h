@@ -67,6 +67,8 @@ class Pilot {
   // The camera turns to `face`; the stick pushes towards `want` at `pace` (0..1).
   void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
   static engine::Transform* CameraOf(engine::GameObject* form);
+  // How far from the camera the first thing between it and `target` is; -1 when the view is clear.
+  static float ViewBlockedAt(engine::GameObject* form, const engine::GameObject* target);
   void AimCamera(engine::GameObject* form, engine::Vector3 point);
   // `throttle` caps the pedal (0: coast).
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t, float throttle = 1);
@@ -100,6 +102,10 @@ class Pilot {
   engine::Vector3 backOffFrom_;
   engine::Ref<engine::GameObject> stepFrom_;  // the laser car it stepped out of the way of last
   float stepSide_ = 1;
+  bool blocked_ = false;  // something stands between the view and the target this frame
+  double blockedSince_ = -10;  // on this side
+  double lastBlocked_ = -10;
+  float blockSide_ = 1;
   bool dodging_ = false;  // out of a laser car's way this frame
   int dodges_ = 0;
   engine::Vector3 movedFrom_;
