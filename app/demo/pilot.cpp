@@ -49,6 +49,7 @@ constexpr float kShooterLaserStop = 40;
 // camera than kInsideView means the camera sits in it.
 constexpr float kShooterClearRange = 45;
 constexpr float kInsideView = 1;
+constexpr float kShooterPointBlank = 2.5f;  // m from a car's side where its shots miss it
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
 constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
@@ -158,6 +159,10 @@ Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
     if (th.hp > 600) cost += 400;  // a practice post: last of all
     if (th.kind == Kind::LaserCar) cost *= 0.5f;
     if (th.object == lockedOn_.Get()) cost *= 0.7f;  // no dithering between two
+    // Right against the shooter robot a car is out of its firearms' reach (the shots start
+    // inside it): one a few metres off is the better target.
+    if (mode_ == static_cast<int>(GameMode::Shooter) && th.distance - RadiusOf(th.object) < kShooterPointBlank)
+      cost += 60;
     if (cost < bestCost) {
       bestCost = cost;
       best = Target{th.object, th.at, th.distance, true};
