@@ -85,9 +85,7 @@ bool Has(const std::string& s, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
 }
 
-// What a control is for, by the operations the scene bound to it (and a held control's
-// input name).
-enum class Use { Other, Fire, Power, Form };
+}  // namespace
 
 Use UseOfOp(const std::string& full) {
   const std::size_t dot = full.find('.');
@@ -103,6 +101,10 @@ Use UseOfOp(const std::string& full) {
   return Use::Other;
 }
 
+namespace {
+
+// What a control is for, by the operations the scene bound to it (and a held control's
+// input name).
 Use UseOf(const engine::EventBase& e) {
   for (const auto& l : e.persistent())
     if (Use u = UseOfOp(l->operation); u != Use::Other) return u;

@@ -20,6 +20,10 @@ class Transform;
 
 namespace app::demo {
 
+// What a control is for, by an operation the scene bound to it ("ShooterManager.Shoot").
+enum class Use { Other, Fire, Power, Form };
+Use UseOfOp(const std::string& operation);
+
 class Pilot {
  public:
   Pilot(Hand& hand, int mode) : hand_(hand), mode_(mode) {}

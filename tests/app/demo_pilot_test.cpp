@@ -1,14 +1,16 @@
 // The demo's pilot against a laser car: its beam starts within 20 m and runs along its nose,
 // and the health bar it drains never refills. A vehicle faces it from a standoff, backs off
 // with its guns on it when it comes near (sooner once the bar is down) and drives away from
-// one behind it, out of its nose's line; near the city's edge it turns back in. Read from
-// the stick the pilot pushes.
+// one behind it, out of its nose's line; near the city's edge it turns back in. A walker in
+// the line of a standing beam steps out of it, away from the line. Read from the stick the
+// pilot pushes. And which on-screen controls the pilot takes for shots.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/demo/pilot.h"
 #include "enemies/road/enemy_car.h"
+#include "kits/shooter/third_person_controller.h"
 #include "level/main_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -20,6 +22,7 @@ using namespace engine;
 namespace {
 
 constexpr int kArmedCar = static_cast<int>(GameMode::ArmedCar);
+constexpr int kShooter = static_cast<int>(GameMode::Shooter);
 
 class DemoPilot : public apptest::ScriptTest {
  protected:
@@ -55,8 +58,8 @@ class DemoPilot : public apptest::ScriptTest {
   struct Stick {
     float vertical = 0, horizontal = 0;
   };
-  Stick Look() {
-    app::demo::Pilot pilot(hand, kArmedCar);
+  Stick Look(int mode = kArmedCar) {
+    app::demo::Pilot pilot(hand, mode);
     pilot.Step(0.5, 1.0 / 60);
     e.Frame(1.0 / 60);
     return {Input::GetAxis("Vertical"), Input::GetAxis("Horizontal")};
@@ -125,6 +128,47 @@ TEST_F(DemoPilot, AVehicleTurnsBackInBeforeTheCitysEdge) {
     hand.ReleaseAll();
     e.Frame(1.0 / 60);
   }
+}
+
+TEST_F(DemoPilot, AWalkerStepsOutOfAStandingBeamAwayFromItsLine) {
+  // The shooter robot facing north, a laser car 12 m ahead burning along its nose, which
+  // passes 1.5 m to one side of the robot: the step goes on to that side's far side,
+  // never across the line.
+  struct Case {
+    float carX;  // the line runs this far east of the robot
+    float horizontal;
+  } cases[] = {{1.5f, -1}, {-1.5f, 1}};
+  for (const Case& c : cases) {
+    GameObject* bot = GameObject::Create("ShooterRobot");
+    bot->AddComponent<kits::shooter::ThirdPersonController>();
+    m->vBotShooter = bot;
+    GameObject* laser = LaserCar(Vector3(c.carX, 0, 12), Vector3::back);
+    laser->GetComponent<EnemyCar>()->canFire = true;
+    const Stick s = Look(kShooter);
+    EXPECT_NEAR(s.horizontal, c.horizontal, 0.05f) << "line " << c.carX << " m east";
+    EXPECT_NEAR(s.vertical, 0, 0.05f) << "square off the line, not along it";
+    e.DestroyImmediate(laser);
+    e.DestroyImmediate(bot);
+    hand.ReleaseAll();
+    e.Frame(1.0 / 60);
+  }
+}
+
+TEST(DemoPilotControls, WeaponChangesAndReloadsAreNoShots) {
+  using app::demo::Use;
+  struct Case {
+    const char* op;
+    Use use;
+  } cases[] = {
+      {"ShooterManager.Shoot", Use::Fire},
+      {"MainManager.RocketFire", Use::Fire},
+      {"PowersHandler.ShootSuperMissile", Use::Fire},
+      {"WeaponSelectorTPS.NextWeapon", Use::Other},
+      {"WeaponSelectorTPS.PreviousWeapon", Use::Other},
+      {"ReloadCustom.ReloadWeaponCustom", Use::Other},
+      {"MainManager.TransformFunction", Use::Form},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::demo::UseOfOp(c.op), c.use) << c.op;
 }
 
 }  // namespace
