@@ -68,6 +68,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/presentation.h"
+#include "platform/render/render_system.h"
 #include "platform/scenes/scene.h"
 #include "platform/time/time.h"
 #include "player/damage_manager.h"
@@ -1048,6 +1049,9 @@ Result RunGame(int droids, int frames) {
     // the frame that launches it spawned too.
     std::vector<char> firing(weapons.size());
     long shots = 0, attacking = 0;
+    // Headless, the render system only works out which renderers the cameras see.
+    RenderSystem* rs = e.FindSystem<RenderSystem>();
+    double cullMs = 0;
     const Vector3 start = car->transform()->position();
     float farthest = 0;
     auto frame = [&] {
@@ -1057,6 +1061,7 @@ Result RunGame(int droids, int frames) {
       const std::uint64_t posted = ads ? ads->queue.posted() : 0;
       const std::uint64_t jobs = TesselMainThread::JobsRun();
       e.Frame(kFrameDt);
+      if (rs) cullMs += rs->lastRenderCpuMs();
       if ((ads && ads->queue.posted() != posted) || TesselMainThread::JobsRun() != jobs) g_serviceThisFrame = true;
       // A droid that lost the player for 3 s goes home: spotted again at once, so the count
       // of attacking droids stays what the run says.
@@ -1074,6 +1079,7 @@ Result RunGame(int droids, int frames) {
     };
     for (int i = 0; i < 2 * 60; ++i) frame();  // warm-up: every droid chasing
     shots = 0;
+    cullMs = 0;
     ResetPeakRss();
     TimeFrames(frames, res, frame);
     res.peakRssKb = PeakRssKb();
@@ -1082,9 +1088,12 @@ Result RunGame(int droids, int frames) {
     res.checks.player[0] = pp.x;
     res.checks.player[1] = pp.y;
     res.checks.player[2] = pp.z;
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "droids %zu, attacking %ld, shots %ld, loop %.0f m across, %zu live objects%s%s",
-                  brains.size(), attacking, shots, farthest, ObjectTable::LiveCount(),
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "droids %zu, attacking %ld, shots %ld, loop %.0f m across, %zu live objects, culling %.3f ms a "
+                  "frame (%zu renderers, %zu cameras)%s%s",
+                  brains.size(), attacking, shots, farthest, ObjectTable::LiveCount(), frames > 0 ? cullMs / frames : 0.0,
+                  rs ? rs->renderers().size() : 0, rs ? rs->cameras().size() : 0,
                   mm->failedPanel && mm->failedPanel->activeInHierarchy() ? ", FAILED panel shown" : "",
                   mm->CompletedPanel && mm->CompletedPanel->activeInHierarchy() ? ", COMPLETED panel shown" : "");
     res.note = buf;

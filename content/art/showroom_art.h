@@ -2,13 +2,13 @@
 // and the machines around them that react to a tap. Meshes only; the scene adds colliders
 // and reactions.
 //
-// The robot, car and ship meshes have three material slots, so that robot selection can
-// repaint them by swapping slot 0: 0 the paint (white in the vertices, the material gives
-// the colour), 1 the trim (dark metal, tyres), 2 glass and lights.
+// The robot, car and ship are the forms' own models (form_art.h), whose slot 0 robot
+// selection repaints.
 #pragma once
 
 #include <memory>
 
+#include "content/art/form_art.h"
 #include "platform/math/color.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -21,10 +21,6 @@ std::shared_ptr<engine::Mesh> ShowroomRobotMesh();
 std::shared_ptr<engine::Mesh> ShowroomCarMesh();
 // A space ship 2 m long with swept wings, centred, nose towards +Z.
 std::shared_ptr<engine::Mesh> ShowroomShipMesh();
-
-// The trim and glass slots' materials (shared: they never change with the robot).
-std::shared_ptr<engine::Material> TrimMaterial();
-std::shared_ptr<engine::Material> GlassMaterial();
 
 // The machines, each centred on the origin and filling a box of the given size.
 std::shared_ptr<engine::Mesh> CraneMesh(engine::Vector3 size);  // a tower crane's mast and jib

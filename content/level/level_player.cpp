@@ -12,13 +12,18 @@
 // [SECTION] shooter robot
 // [SECTION] pickups
 // [SECTION] settings
+// [SECTION] looks
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/art/form_art.h"
+#include "content/art/mesh_builder.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/robots/robot_kit.h"
@@ -890,6 +895,142 @@ void BuildSettings(MainManager& m) {
   if (GameObject* robot = m.Robot.Get()) settings->_player = robot->GetComponent<kits::shooter::ThirdPersonController>();
 }
 
+// ---- [SECTION] looks -------------------------------------------------------------------
+
+// Every robot's paint on its robot, car and space ship, as the menu shows them: the paint in
+// slot 0, the shared trim and glass after it.
+void SetSkins(MainManager& m) {
+  m.materials.clear();
+  for (int r = 0; r < kRobots; ++r) {
+    const std::string n = std::to_string(r);
+    const Color c = robots::Skin(r);
+    Players_Material pm;
+    pm.RobotMaterial = engine::Material::Create("Robot" + n, c);
+    pm.CarMaterials = {engine::Material::Create("Car" + n, art::Shade(c, 0.95f)), art::TrimMaterial(),
+                       art::GlassMaterial()};
+    pm.JetMaterials = {engine::Material::Create("Jet" + n, art::Shade(c, 1.05f)), art::TrimMaterial(),
+                       art::GlassMaterial()};
+    m.materials.push_back(std::move(pm));
+  }
+}
+
+// The stand-ins (the layout's boxes, the kits' capsule and plain bodies) stop drawing but
+// stay: their objects, colliders and names are what gameplay and the animations use.
+void HideStandIn(engine::Renderer* r) {
+  if (r) r->SetEnabled(false);
+}
+void HideStandIn(GameObject* g) {
+  if (g)
+    for (auto* r : g->GetComponents<engine::Renderer>()) HideStandIn(r);
+}
+void HideStandIn(engine::Transform* parent, const char* path) {
+  if (engine::Transform* t = parent ? parent->Find(path) : nullptr) HideStandIn(t->gameObject());
+}
+
+// A look: a mesh on a child of `parent` that only draws.
+template <class R>
+R* Look(const std::string& name, engine::Transform* parent, std::shared_ptr<engine::Mesh> mesh, Vector3 at,
+        Vector3 scale, std::vector<std::shared_ptr<engine::Material>> materials) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform()->SetLocalPosition(at);
+  g->transform()->SetLocalScale(scale);
+  R* r;
+  if constexpr (std::is_same_v<R, engine::SkinnedMeshRenderer>) {
+    r = g->AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMesh = std::move(mesh);
+  } else {
+    g->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
+    r = g->AddComponent<engine::MeshRenderer>();
+  }
+  r->SetSharedMaterials(std::move(materials));
+  return r;
+}
+
+constexpr float kRobotScale = 0.85f;  // the model is 2.4 m; the walking form about 2 m
+
+void DressRobot(MainManager& m) {
+  GameObject* robot = m.Robot.Get();
+  if (!robot || m.materials.empty()) return;
+  engine::Transform* t = robot->transform();
+  HideStandIn(t, "Body");
+  HideStandIn(t, "Body/Visor");
+  HideStandIn(t, "Visor");
+  for (const auto& r : m.RobotSkinMesh) HideStandIn(r.Get());
+  // The meshes are the same in every level: made once, and drawn together with each other.
+  static const auto legs = art::RobotMesh(art::RobotPiece::Legs);
+  static const auto upper = art::RobotMesh(art::RobotPiece::Upper);
+  const auto skin = [&] {
+    return std::vector<std::shared_ptr<engine::Material>>{m.materials.front().RobotMaterial, art::TrimMaterial(),
+                                                         art::GlassMaterial()};
+  };
+  const float s = kRobotScale, centre = 1.2f * s;  // the model's origin above its feet
+  m.RobotSkinMesh.emplace_back(Look<engine::SkinnedMeshRenderer>("LegsLook", t, legs, Vector3(0, centre, 0),
+                                                                 Vector3(s, s, s), skin()));
+  // The upper body rides on the part the power moves lean, so the robot bends at the hips.
+  engine::Transform* torso = t->Find("RobotPart0");
+  const Vector3 pivot = torso ? torso->localPosition() : Vector3::zero;
+  m.RobotSkinMesh.emplace_back(Look<engine::SkinnedMeshRenderer>("UpperLook", torso ? torso : t, upper,
+                                                                 Vector3(0, centre, 0) - pivot, Vector3(s, s, s), skin()));
+}
+
+void DressCar(MainManager& m) {
+  GameObject* car = m.Car.Get();
+  if (!car || m.materials.empty()) return;
+  engine::Transform* t = car->transform();
+  HideStandIn(t, "Body");
+  HideStandIn(m.CarMeshRendere.Get());
+  for (const auto& r : m.carMeshRenderersobj) HideStandIn(r.Get());
+  // The flank rims stood in for turning wheels; the model's own wheels turn now.
+  for (int i = 0; i < t->childCount(); ++i)
+    if (engine::Transform* c = t->GetChild(i); c->gameObject()->name == "TurbineRim")
+      for (auto* r : c->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) HideStandIn(r);
+  // The model's wheels sit on x = ±0.56, z = ±0.67 at radius 0.2: stretched to this car's
+  // track and wheel base, on wheels of its own radius drawn apart.
+  auto* ctl = car->GetComponent<kits::car::CarController>();
+  if (!ctl) return;
+  const float radius = ctl->wheelRadius;
+  float track = 0, base = 0;
+  for (const auto& w : ctl->wheels()) {
+    track = std::max(track, std::abs(w.mount.x) * 2);
+    base = std::max(base, std::abs(w.mount.z) * 2);
+  }
+  if (track <= 0 || base <= 0) return;
+  const float up = radius / 0.2f * 0.8f;  // a little lower than the wheels would make it
+  static const auto body = art::CarMesh(false);
+  m.CarMeshRendere = Look<engine::MeshRenderer>("CarLook", t, body, Vector3(0, 0.35f * up, 0),
+                                                Vector3(track * 0.92f / 1.12f, up, base / 1.34f),
+                                                m.materials.front().CarMaterials);
+  static const std::shared_ptr<engine::Mesh> wheel[2] = {art::WheelMesh(1, 1, -1), art::WheelMesh(1, 1, 1)};
+  for (const auto& w : ctl->wheels()) {
+    engine::Transform* pivot = w.visual.Get();
+    if (!pivot) continue;
+    HideStandIn(pivot, "Tyre");
+    const int side = w.mount.x < 0 ? 0 : 1;
+    Look<engine::MeshRenderer>("WheelLook", pivot, wheel[side], Vector3::zero, Vector3(0.3f, radius, radius),
+                               {art::TrimMaterial()});
+  }
+}
+
+void DressShip(MainManager& m) {
+  GameObject* ship = m.SpaceJet.Get();
+  engine::MeshRenderer* old = m.JetMeshRenderer.Get();
+  if (!ship || !old || m.materials.empty()) return;
+  HideStandIn(old);
+  for (const auto& r : m.JetRenderersobj) HideStandIn(r.Get());
+  static const auto mesh = art::ShipMesh();
+  // On the body the flight leans, 4 m long like the ship's collider.
+  m.JetMeshRenderer = Look<engine::MeshRenderer>("ShipLook", old->transform(), mesh, Vector3::zero,
+                                                 Vector3(2, 2, 2), m.materials.front().JetMaterials);
+}
+
+void DressForms(MainManager& m) {
+  SetSkins(m);
+  if (!art::BuildLooks()) return;
+  DressRobot(m);
+  DressCar(m);
+  DressShip(m);
+}
+
 }  // namespace
 
 void BuildPlayerAbilities(LevelParts& parts) {
@@ -904,6 +1045,7 @@ void BuildPlayerAbilities(LevelParts& parts) {
   BuildShooterRobot(m, keys, setup);
   BuildPickups(parts);
   BuildSettings(m);
+  DressForms(m);
   GameObject* target = GameObject::Create("PracticeTarget");
   target->transform()->SetPosition(Vector3(0, 0, 14));
   target->AddComponent<PracticeTarget>();

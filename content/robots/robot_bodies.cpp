@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/art/mesh_builder.h"
 #include "content/audio/sound_bank.h"
 #include "content/robots/robot_kit.h"
 #include "kits/launcher/launcher.h"
@@ -226,6 +227,8 @@ const RobotDesign& Design(int robot) {
   if (robot < 0 || robot >= kRobots) robot = 0;
   return kDesigns[robot];
 }
+
+Color Skin(int robot) { return art::Mix(Design(robot).paint, Color::white, 0.25f); }
 
 void BuildBodyLook(GameObject* body, int robot, bool sea) {
   const Color paint = Design(robot).paint;

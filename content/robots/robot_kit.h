@@ -114,6 +114,8 @@ struct RobotDesign {
   engine::Color paint;
 };
 const RobotDesign& Design(int robot);
+// The paint robot `robot` wears as a robot, a car and a space ship: its design's, lighter.
+engine::Color Skin(int robot);
 
 // What the level binds to a launcher body's extra controls; empty where the design has none.
 struct LauncherBody {

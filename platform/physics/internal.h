@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <cstdint>
 #include <memory>
@@ -231,6 +232,53 @@ class ReservingSolver : public btSequentialImpulseConstraintSolver {
   int reservedBodies_ = -1;
 };
 
+// Bullet's dispatcher takes contact algorithms and manifolds from two fixed pools (4,096
+// elements each) and from the heap once they are full: a level with a few thousand bodies
+// on a mesh then allocates for every pair it makes and for every triangle a convex body
+// touches, every step. This one adds a pool of the same elements when all are full, as
+// large as those before it, and keeps it for the world's life: steps allocate only while
+// the level reaches a new peak of pairs.
+class PoolingDispatcher : public btCollisionDispatcher {
+ public:
+  explicit PoolingDispatcher(btCollisionConfiguration* config);
+  ~PoolingDispatcher() override;
+
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  void* allocateCollisionAlgorithm(int size) override;
+  void freeCollisionAlgorithm(void* ptr) override;
+
+  // Elements of the pools added beyond the configuration's own, and of all.
+  int extraAlgorithmCapacity() const { return algorithms_.ExtraCapacity(); }
+  int extraManifoldCapacity() const { return manifolds_.ExtraCapacity(); }
+  int algorithmCapacity() const { return algorithms_.Capacity(); }
+  int manifoldCapacity() const { return manifolds_.Capacity(); }
+  int usedAlgorithms() const { return algorithms_.Used(); }
+  int usedManifolds() const { return manifolds_.Used(); }
+
+ private:
+  class Chain {
+   public:
+    explicit Chain(btPoolAllocator* first) : first_(first) {}
+    ~Chain();
+    // A pool with a free element; adds one when all are full.
+    btPoolAllocator* Room();
+    // The pool holding p; null when none does.
+    btPoolAllocator* Owner(void* p);
+    int elementSize() const { return first_->getElementSize(); }
+    int ExtraCapacity() const;
+    int Capacity() const { return first_->getMaxCount() + ExtraCapacity(); }
+    int Used() const;
+
+   private:
+    btPoolAllocator* first_;  // the configuration's
+    std::vector<btPoolAllocator*> extra_;
+    std::size_t hint_ = 0;  // the extra pool that last had room
+  };
+  Chain algorithms_;
+  Chain manifolds_;
+};
+
 // Decides broadphase pairs from the proxy groups and the layer matrix.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -290,6 +338,7 @@ class World {
   int pairCount() const { return static_cast<int>(pairs_.size()); }
   std::int64_t steps() const { return steps_; }
   btDiscreteDynamicsWorld& bullet() { return world_; }
+  const PoolingDispatcher& dispatcher() const { return dispatcher_; }
 
  private:
   struct Scratch {
@@ -347,7 +396,7 @@ class World {
                int part, int triangle) const;
 
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  PoolingDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   ReservingSolver solver_;
   btDiscreteDynamicsWorld world_;
