@@ -45,11 +45,12 @@ constexpr double kAdLook = 1.0;
 // How long a screen may take to answer a tap before the demo calls itself lost.
 constexpr double kScreenWait = 20;
 constexpr int kMaxVideos = 12;
-// Survival has no target: only the player's death ends it. The pilot plays this long, then
-// stops firing and goes on driving at the enemy, so the run ends within the level's cap (an
-// idle player out of the enemies' way may never be found).
-constexpr double kSurvivalPlaySeconds = 180;
+// Survival has no target: only the player's death ends it. The demo plays it this long at
+// most, then leaves through the pause panel and says how long the robot survived.
+constexpr double kSurvivalSeconds = 120;
 constexpr double kIdleLevelSeconds = 90;
+// What a coin-paid health refill costs (the offer's button says so).
+constexpr int kRefillCoins = 1000;
 // Tries a level to win gets: a lost one is played again once from its failure panel.
 constexpr int kTries = 2;
 
@@ -69,7 +70,8 @@ std::string Seconds(double s) {
 }
 
 struct Outcome {
-  enum class Kind { Won, Lost, TimeUp, Error } kind = Kind::Error;
+  // Survived: survival played for the demo's time without dying.
+  enum class Kind { Won, Lost, TimeUp, Survived, Error } kind = Kind::Error;
   int level = 0;
   int score = 0;
   int coins = 0;
@@ -101,6 +103,10 @@ class Demo {
   bool CloseMenuPopUps(MainMenuManager& menu);
   bool EarnCoins(MainMenuManager& menu, int need);
   Outcome PlayLevel(int mode);
+  // The low-health refill offer, while it is up: a free video when one is ready, else the
+  // coins when the balance has them, else NO THANKS (the idle pilot always declines).
+  // False when the screen did not answer as it should.
+  bool AnswerRefillOffer(std::string& how);
   bool LeaveLevel(bool paused);
   // RESTART on the failure panel (or, a level stuck past its cap, on the pause panel),
   // and the level scene loaded anew.
@@ -334,6 +340,7 @@ Outcome Demo::PlayLevel(int mode) {
   const int coins0 = engine::PlayerPrefs::GetInt("CashEarned", 0);
   const int gems0 = engine::PlayerPrefs::GetInt("DiamondsEarned", 0);
   const double start = time_;
+  error_.clear();
   pilot_.emplace(hand_, mode);
   Witness witness(mode);
   // For whoever tunes the pilot: a status line a second on the error stream.
@@ -341,8 +348,8 @@ Outcome Demo::PlayLevel(int mode) {
   double nextTrace = 0;
   MainManager* m = nullptr;
   bool ended = false;
-  bool idled = false;
-  int declined = 0;
+  bool survived = false;
+  std::vector<std::string> refills;  // how each low-health offer was answered
   while (true) {
     m = MainManager::Instance.Get();
     if (!m || !InLevel()) {
@@ -353,28 +360,21 @@ Outcome Demo::PlayLevel(int mode) {
       ended = true;
       break;
     }
+    if (!host_.idle && mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalSeconds) {
+      survived = true;
+      break;
+    }
     if (time_ - start >= LevelCap()) break;
-    // The low-health offer stops play until it is answered: decline it, as a player who
-    // wants to see the level through would (an idle one included).
-    if (engine::Time::timeScale == 0.0f) {
-      if (GameObject* no = FindButton("SensitivityHandler.dontWatchVideo", std::nullopt, nullptr); no && no->activeInHierarchy()) {
-        if (!Tap(no, "the low-health NO THANKS button")) break;
-        ++declined;
-        continue;
-      }
+    // The low-health offer stops play until it is answered.
+    if (engine::Time::timeScale == 0.0f && Shown(FindButton("SensitivityHandler.dontWatchVideo", std::nullopt, nullptr))) {
+      hand_.ReleaseAll();
+      std::string how;
+      if (!AnswerRefillOffer(how)) break;
+      refills.push_back(how);
+      continue;
     }
-    if (host_.idle) {
-      // Hands off: whatever happens in the level, the pilot does nothing about it.
-    } else if (mode == static_cast<int>(GameMode::Survival) && time_ - start >= kSurvivalPlaySeconds) {
-      if (!idled) {
-        hand_.ReleaseAll();
-        pilot_->HoldFire();
-        idled = true;
-      }
-      pilot_->Step(time_ - start, host_.dt);
-    } else {
-      pilot_->Step(time_ - start, host_.dt);
-    }
+    // Hands off when idle: whatever happens in the level, the pilot does nothing about it.
+    if (!host_.idle) pilot_->Step(time_ - start, host_.dt);
     if (!Frame()) break;
     witness.Watch(time_ - start);
     if (trace && time_ - start >= nextTrace) {
@@ -392,9 +392,14 @@ Outcome Demo::PlayLevel(int mode) {
       const std::string cause = witness.LossCause();
       o.note = "lost: " + (cause.empty() ? std::string("no cause seen") : cause);
     }
-  } else if (stopped_) {
+  } else if (stopped_ || !error_.empty()) {
     o.kind = Outcome::Kind::Error;
     o.note = error_;
+  } else if (survived) {
+    o.kind = Outcome::Kind::Survived;
+    o.note = "alive after the demo's " + Seconds(kSurvivalSeconds) + " s of survival, health " +
+             std::to_string(static_cast<int>(witness.health())) + ", bar " + std::to_string(static_cast<int>(witness.bar())) +
+             ": left through the pause panel";
   } else if (o.note.empty()) {
     o.kind = Outcome::Kind::TimeUp;
     o.note = "no win or loss within " + Seconds(LevelCap()) + " game seconds: counted as lost";
@@ -403,14 +408,46 @@ Outcome Demo::PlayLevel(int mode) {
                                        : "pilot: " + std::to_string(pilot_->shots()) + " shots, " +
                                              std::to_string(pilot_->formChanges()) + " form changes, " +
                                              std::to_string(static_cast<int>(pilot_->travelled())) +
-                                             " m driven, last aim " + pilot_->aim();
+                                             " m driven, " + Seconds(pilot_->dodges() * host_.dt) +
+                                             " s out of laser cars' way, last aim " + pilot_->aim();
   if (m) o.score = m->pointsScored;
   o.coins = engine::PlayerPrefs::GetInt("CashEarned", 0) - coins0;
   o.diamonds = engine::PlayerPrefs::GetInt("DiamondsEarned", 0) - gems0;
   if (o.kind != Outcome::Kind::Error) o.note = o.note.empty() ? pilot : o.note + "; " + pilot;
-  if (declined > 0) o.note += "; low-health refill declined " + std::to_string(declined) + "x";
-  if (idled) o.note += "; the pilot played " + Seconds(kSurvivalPlaySeconds) + " s, then stopped firing to end the run";
+  for (const std::string& how : refills) o.note += "; low-health offer: " + how;
   return o;
+}
+
+bool Demo::AnswerRefillOffer(std::string& how) {
+  const int cash = engine::PlayerPrefs::GetInt("CashEarned", 0);
+  auto resumed = [] { return engine::Time::timeScale != 0.0f && !engine::AdService::Presentation().fullScreen; };
+  if (!host_.idle) {
+    AdsManagerCustom* ads = AdsManagerCustom::instance.Get();
+    GameObject* video = FindButton("SensitivityHandler.watchVideoForHealth", std::nullopt, nullptr);
+    if (ads && ads->isAdmobRewardedVideoAvailable() && Shown(video)) {
+      if (!Tap(video, "the low-health WATCH VIDEO button")) return false;
+      // The video plays in real time; the refill comes with its reward.
+      if (WaitForAds(resumed, 30, "the refill of a watched video")) {
+        how = "refilled for a video";
+        return true;
+      }
+      if (stopped_) return false;
+      error_.clear();  // no reward: the offer is still up, answered below
+    }
+    GameObject* pay = FindButton("SensitivityHandler.deductCoinsForHealth", std::nullopt, nullptr);
+    if (engine::Time::timeScale == 0.0f && cash >= kRefillCoins && Shown(pay)) {
+      if (!Tap(pay, "the low-health 1000 COINS button")) return false;
+      how = "refilled for " + std::to_string(cash - engine::PlayerPrefs::GetInt("CashEarned", 0)) + " coins";
+      return true;
+    }
+  }
+  if (engine::Time::timeScale != 0.0f) {
+    how = "answered";
+    return true;
+  }
+  if (!TapButton("SensitivityHandler.dontWatchVideo", std::nullopt, nullptr, "low-health NO THANKS")) return false;
+  how = "declined";
+  return true;
 }
 
 bool Demo::LeaveLevel(bool paused) {
@@ -441,6 +478,7 @@ void Demo::Report(int mode, const Outcome& o, int attempt) {
     case Outcome::Kind::Won: result = "won"; break;
     case Outcome::Kind::Lost: result = "lost"; break;
     case Outcome::Kind::TimeUp: result = "lost-time-cap"; break;
+    case Outcome::Kind::Survived: result = "survived"; break;
     case Outcome::Kind::Error: result = "error"; break;
   }
   *host_.out << "demo: mode=" << kModeNames[mode] << " level=" << o.level;
@@ -484,13 +522,14 @@ int Demo::Run() {
       o.note = "try " + std::to_string(attempt + 1) + "; " + o.note;
     }
     Report(mode, o);
-    if (o.kind == Outcome::Kind::Won || o.kind == Outcome::Kind::Lost) ++ended;
+    if (o.kind == Outcome::Kind::Won || o.kind == Outcome::Kind::Lost || o.kind == Outcome::Kind::Survived) ++ended;
     if (o.kind == Outcome::Kind::Won) ++won;
     if (toWin && o.kind != Outcome::Kind::Won) {
       const char* how = o.kind == Outcome::Kind::Lost ? "lost" : o.kind == Outcome::Kind::TimeUp ? "time cap" : "error";
       notWon.emplace_back(std::string(kModeNames[mode]) + " (" + how + ")");
     }
-    if (o.kind == Outcome::Kind::Error || !LeaveLevel(o.kind == Outcome::Kind::TimeUp)) {
+    const bool playing = o.kind == Outcome::Kind::TimeUp || o.kind == Outcome::Kind::Survived;
+    if (o.kind == Outcome::Kind::Error || !LeaveLevel(playing)) {
       if (o.kind != Outcome::Kind::Error) *host_.err << "demo: leaving the " << kModeNames[mode] << " level: " << error_ << "\n";
       ok = false;
     }

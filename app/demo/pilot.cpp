@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemies/droids/health.h"
+#include "enemies/road/enemy_car.h"
 #include "frontend/player_selection.h"
 #include "kits/car/car_controller.h"
 #include "kits/shooter/third_person_controller.h"
@@ -41,6 +42,16 @@ constexpr float kShooterRoom = 6;  // m between the shooter and the side of its 
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
 constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
+// A laser car starts its bursts within 20 m and its beam runs straight along its nose: a
+// vehicle keeps out of that range, farther once the bar is down (it never refills); a
+// walker, slower than the car, steps out of the beam's line.
+constexpr float kLaserKeepOut = 24;
+constexpr float kLaserKeepOutHurt = 32;
+constexpr float kHurtBar = 70;
+// A vehicle facing a laser car it fires at closes in no nearer than this: the two close
+// fast, and the keep-out ring is reached soon enough.
+constexpr float kLaserStandoff = 45;
+constexpr float kBeamHalfWidth = 3.5f;  // m off the nose's line that still gets burnt
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
 constexpr double kShooterShotEvery = 0.1;
@@ -257,8 +268,38 @@ void Pilot::Step(double t, double dt) {
     aim_ = "nothing in sight";
   }
   Steer(form, target, t);
+  if (dodging_) {
+    aim_ += "; out of a laser car's way";
+    ++dodges_;
+  }
   Fire(target, form, t);
   ChangeForm(t);
+}
+
+Pilot::Laser Pilot::NearestLaser(Vector3 from, float within) {
+  Laser best;
+  for (const Threat& th : Threats(from)) {
+    if (th.kind != Kind::LaserCar || !th.armed || th.distance >= within) continue;
+    if (best.object && th.distance >= best.distance) continue;
+    const Vector3 nose = Flat(th.object->transform()->forward()).normalized();
+    const Vector3 to = Flat(from - th.at);
+    best.object = th.object;
+    best.at = th.at;
+    best.distance = th.distance;
+    best.nose = nose;
+    best.ahead = Vector3::Dot(nose, to) > 0;
+    best.firing = th.firing;
+    // Which side of the beam's line `from` is on, and how far off it.
+    const float side = Vector3::Cross(nose, to).y;
+    best.offLine = std::fabs(side);
+    best.side = side >= 0 ? 1.0f : -1.0f;
+  }
+  return best;
+}
+
+bool Pilot::Hurt() {
+  const MainManager* m = MainManager::Instance.Get();
+  return m && m->carHealth < kHurtBar;
 }
 
 void Pilot::Steer(GameObject* form, const Target& target, double t) {
@@ -318,6 +359,17 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
         }
       }
     }
+    // In the line of a laser car's beam while it burns: a side step out of it, eyes on the
+    // target. (A car that drives on turns its nose after the walker: a step is all that
+    // helps, and close up the room to shoot comes first.)
+    const Laser laser = NearestLaser(pos, kLaserKeepOut);
+    if (laser.object && laser.firing && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
+      move = Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
+      pace = 1;
+      dodging_ = true;
+    } else {
+      dodging_ = false;
+    }
     SteerWalker(form, want, move, pace);
     if (shooter && target.object && target.enemy) AimCamera(form, AimPointOf(target.object));
     else hand_.Axis("Mouse Y", 0);
@@ -329,17 +381,40 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     const Vector3 nose = Flat(form->transform()->forward()).normalized();
     const float off = Vector3::SignedAngle(nose, want, Vector3::up);
     const bool armedCar = mode_ == static_cast<int>(GameMode::ArmedCar) || mode_ == static_cast<int>(GameMode::RocketLauncher);
-    if (armedCar && target.object && target.enemy && d < kVehicleBackOff && std::fabs(off) < 45 && !Stuck(t))
+    if (armedCar && target.object && target.enemy && d < kVehicleBackOff && std::fabs(off) < 45 && !Stuck(t)) {
       backOffUntil_ = t + 1.2;
+      backOffFrom_ = target.at;
+    }
+    // A laser car inside the keep-out ring: facing it, back off with the guns on it; else
+    // drive away from it, out of its nose's line.
+    const Laser laser = NearestLaser(pos, Hurt() ? kLaserKeepOutHurt : kLaserKeepOut);
+    dodging_ = false;
+    if (laser.object && !Stuck(t)) {
+      const Vector3 away = Flat(pos - laser.at).normalized();
+      const float offAway = Vector3::SignedAngle(nose, away, Vector3::up);
+      if (std::fabs(offAway) > 120) {
+        backOffUntil_ = std::max(backOffUntil_, t + 0.3);
+        backOffFrom_ = laser.at;
+      } else {
+        dodging_ = true;
+        Vector3 flee = away;
+        if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
+        SteerVehicle(form, flee.normalized(), t);
+        return;
+      }
+    }
     if (t < backOffUntil_) {
       // Backing, the wheel turns the nose the other way.
+      const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
       hand_.Axis("Vertical", -1);
-      hand_.Axis("Horizontal", engine::Mathf::Clamp(-off / 30.0f, -1.0f, 1.0f));
+      hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
       return;
     }
     if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
-    SteerVehicle(form, want, t);
+    const bool standOff = target.object && target.enemy && target.object->GetComponent<EnemyCar>() &&
+                          d < kLaserStandoff && std::fabs(off) < 35;
+    SteerVehicle(form, want, t, standOff ? 0.0f : 1.0f);
   }
 }
 
@@ -380,7 +455,7 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
   aimOff_ = Vector3::Angle(fwd, to);
 }
 
-void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
+void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttle) {
   const Vector3 pos = form->transform()->position();
   const Vector3 fwd = Flat(form->transform()->forward()).normalized();
   const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
@@ -397,15 +472,11 @@ void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t) {
   }
   hand_.Axis("Horizontal", engine::Mathf::Clamp(angle / 30.0f, -1.0f, 1.0f));
   // Slow down for sharp turns; a flying form also turns on the look axis.
-  hand_.Axis("Vertical", std::fabs(angle) > 100 ? 0.4f : 1.0f);
+  hand_.Axis("Vertical", std::min(throttle, std::fabs(angle) > 100 ? 0.4f : 1.0f));
   hand_.Axis("Mouse X", engine::Mathf::Clamp(angle / 45.0f, -1.0f, 1.0f));
 }
 
 void Pilot::Fire(const Target& target, GameObject* form, double t) {
-  if (holdFire_) {
-    for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) hand_.Let(b->gameObject());
-    return;
-  }
   const bool walker = form->GetComponent<kits::shooter::ThirdPersonController>() != nullptr;
   const bool inRange = target.object && target.enemy && target.distance < (walker ? kFireRange : kVehicleFireRange);
   float off = 180;

@@ -31,10 +31,7 @@ class Pilot {
   int shots() const { return shots_; }
   int formChanges() const { return formChanges_; }
   float travelled() const { return travelled_; }  // metres the player's forms moved
-
-  // From now on it steers and changes form but fires and uses no power: survival ends only
-  // with the player's death.
-  void HoldFire() { holdFire_ = true; }
+  int dodges() const { return dodges_; }  // frames spent out of a laser car's way
 
   // The object of the player's current form, or null.
   static engine::GameObject* PlayerForm(const MainManager& m, int mode);
@@ -46,6 +43,19 @@ class Pilot {
     float distance = 0;
     bool enemy = false;
   };
+  // The nearest armed laser car within `within` m, and where `from` stands to its beam.
+  struct Laser {
+    engine::GameObject* object = nullptr;
+    engine::Vector3 at, nose;
+    float distance = 0;
+    bool ahead = false;  // in front of its nose
+    bool firing = false; // its beam is on
+    float offLine = 0;   // m off the line its nose points along
+    float side = 1;      // which side of that line
+  };
+  static Laser NearestLaser(engine::Vector3 from, float within);
+  // The health bar (what lasers drain, never refilled in a level) is down.
+  static bool Hurt();
   Target PickTarget(engine::Vector3 from, bool pickups) const;
   // The plain rule of the launcher and survival levels: the nearest enemy, a pickup near it.
   Target PickNearest(engine::Vector3 from, bool pickups) const;
@@ -55,7 +65,8 @@ class Pilot {
   void SteerWalker(engine::GameObject* form, engine::Vector3 face, engine::Vector3 want, float pace);
   static engine::Transform* CameraOf(engine::GameObject* form);
   void AimCamera(engine::GameObject* form, engine::Vector3 point);
-  void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t);
+  // `throttle` caps the pedal (0: coast).
+  void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t, float throttle = 1);
   void Fire(const Target& target, engine::GameObject* form, double t);
   void ChangeForm(double t);
   bool TapOp(std::string_view op, const char* why);
@@ -81,8 +92,11 @@ class Pilot {
   engine::Vector3 lastPos_;
   double lastPosAt_ = 0;
   double reverseUntil_ = -1;
-  double breakAwayUntil_ = -10;
-  double backOffUntil_ = -10;  // the armed car reverses from a target ahead until then  // a vehicle too close to an enemy drives off until then
+  double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
+  double backOffUntil_ = -10;  // the vehicle reverses from what is ahead until then
+  engine::Vector3 backOffFrom_;
+  bool dodging_ = false;  // out of a laser car's way this frame
+  int dodges_ = 0;
   engine::Vector3 movedFrom_;
   double movedAt_ = 0;
   // Whether firing hurts: the target and its hit points when they last dropped.
@@ -93,9 +107,9 @@ class Pilot {
   engine::Ref<engine::GameObject> reachedPickup_;
   double reachedAt_ = 0;
   std::vector<engine::Ref<engine::GameObject>> ignored_;
-  engine::Ref<engine::GameObject> lockedOn_;
-  float aimOff_ = 180;
-  bool holdFire_ = false;  // degrees between the shooter's view and its target  // the enemy it went for last
+  engine::Ref<engine::GameObject> lockedOn_;  // the enemy it went for last
+  float aimOff_ = 180;  // degrees between the shooter's view and its target
+
   int wander_ = 0;
   double wanderUntil_ = 0;
 };

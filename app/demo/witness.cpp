@@ -25,6 +25,8 @@ using engine::Vector3;
 
 // The game-over walls stand at this distance from the centre on every side.
 constexpr float kEdge = 190;
+// The streets are at 0; the coast's beach and the sea floor not this deep.
+constexpr float kBelowGround = -10;
 
 std::string Num(float v) {
   char b[32];
@@ -125,6 +127,9 @@ std::string Witness::LossCause() const {
   const bool dead = health_ <= 0 || bar_ <= 0;
   if (std::fabs(at_.x) > kEdge - 3 || std::fabs(at_.z) > kEdge - 3) {
     cause = "the " + form_ + " went over the map's edge at (" + Num(at_.x) + ", " + Num(at_.z) + ")";
+  } else if (at_.y < kBelowGround) {
+    cause = "the " + form_ + " was pressed through the ground at (" + Num(at_.x) + ", " + Num(at_.z) +
+            ") and fell to the floor under the map";
   } else if (bar_ <= 0) {
     cause = "the health bar ran out";
   } else if (dead) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl/gl_backend.h"
@@ -198,6 +199,63 @@ void RenderSystem::BuildLists(Camera* cam, const ViewState& view, const Frustum&
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
+struct RenderSystem::CullView {
+  Frustum frustum;
+  std::uint32_t mask;
+};
+
+// With nothing to draw, visibility is all a frame works out: one pass over the renderers
+// for every camera at once, the same test as the lists' (layer in the camera's mask, a
+// mesh, the world box inside the frustum).
+void RenderSystem::CullOnly() {
+  cullViews_.clear();
+  std::uint32_t anyMask = 0;
+  for (Camera* cam : cameras_) {
+    const Frustum frustum = Frustum::FromMatrix(cam->projectionMatrix() * cam->worldToCameraMatrix());
+    cullViews_.push_back({frustum, cam->cullingMask});
+    anyMask |= cam->cullingMask;
+  }
+  // The renderers and what they read lie all over the heap, and the pass is bound by
+  // fetching them: each is fetched ahead, the renderer itself two steps before the
+  // objects it points to.
+  constexpr std::size_t kAhead = 16;
+  Renderer* const* list = renderers_.data();
+  const std::size_t n = renderers_.size();
+  const auto fetch = [](const void* p) { __builtin_prefetch(p); };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) {
+      const Renderer* far = list[i + 2 * kAhead];
+      fetch(far);
+      fetch(&far->boundsTransform_);
+    }
+    if (i + kAhead < n) {
+      const Renderer* near = list[i + kAhead];
+      fetch(near->gameObject());
+      // A transform's world pose and version sit at its end.
+      const auto t = reinterpret_cast<std::uintptr_t>(near->boundsTransform_);
+      fetch(reinterpret_cast<const void*>(t + sizeof(Transform) - 1));
+      fetch(reinterpret_cast<const void*>(t + sizeof(Transform) - 1 - 64));
+      const auto m = reinterpret_cast<std::uintptr_t>(near->meshHint_);  // the box, the id and version
+      fetch(reinterpret_cast<const void*>(m));
+      fetch(reinterpret_cast<const void*>(m + sizeof(Bounds) + 2 * sizeof(std::uint32_t) - 1));
+      fetch(near->sourceHint_);
+    }
+    Renderer* r = list[i];
+    const Mesh* mesh = r->RefreshBounds();
+    bool visible = false;
+    const int layer = r->layer();
+    if (mesh && layer >= 0 && layer <= 31 && ((anyMask >> layer) & 1u)) {
+      for (const CullView& v : cullViews_) {
+        if (((v.mask >> layer) & 1u) && v.frustum.Intersects(r->worldBounds_)) {
+          visible = true;
+          break;
+        }
+      }
+    }
+    r->visible_ = visible;
+  }
+}
+
 void RenderSystem::CollectParticleSystems() {
   particleSystems_.clear();
   // The particle manager keeps its list to itself; its count says whether a scan of the
@@ -270,23 +328,22 @@ void RenderSystem::Render() {
   const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
   if (!std::is_sorted(cameras_.begin(), cameras_.end(), byDepth)) std::stable_sort(cameras_.begin(), cameras_.end(), byDepth);
 
+  const bool draw = backend_->draws();
+  if (!draw) {
+    CullOnly();
+    lastRenderCpuMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return;
+  }
   for (Renderer* r : renderers_) {
     r->RefreshBounds();
     r->visible_ = false;
   }
-  const bool draw = backend_->draws();
-  if (draw) {
-    backend_->BeginFrame(Screen::width, Screen::height);
-    lists_.Clear();
-    instanceOf_.assign(renderers_.size(), kNoInstance);
-  } else {
-    instanceOf_.resize(renderers_.size(), kNoInstance);
-  }
+  backend_->BeginFrame(Screen::width, Screen::height);
+  lists_.Clear();
+  instanceOf_.assign(renderers_.size(), kNoInstance);
   LightState light;
-  if (draw) {
-    FillLight(light);
-    CollectParticleSystems();
-  }
+  FillLight(light);
+  CollectParticleSystems();
 
   const float scale = std::isfinite(renderScale) ? std::clamp(renderScale, 0.25f, 1.0f) : 1.0f;
   for (Camera* cam : cameras_) {

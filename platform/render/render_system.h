@@ -70,6 +70,7 @@ class RenderSystem : public EngineSystem {
 
  private:
   void BuildLists(Camera* cam, const ViewState& view, const Frustum& frustum);
+  void CullOnly();
   void CollectParticleSystems();
   void BuildParticles(Camera* cam, const ViewState& view, const Frustum& frustum);
   void FillLight(LightState& out) const;
@@ -86,6 +87,8 @@ class RenderSystem : public EngineSystem {
   UiPainter uiPainter_;
   std::vector<ParticleSystem*> particleSystems_;
   std::vector<std::uint32_t> instanceOf_;  // per renderer: instance index this frame (or ~0)
+  struct CullView;
+  std::vector<CullView> cullViews_;
   std::chrono::steady_clock::time_point lastFrameStart_{};
   double lastFrameMs_ = 0;
   double lastRenderCpuMs_ = 0;

@@ -74,19 +74,21 @@ const Transform* Renderer::drawTransform() const { return transform(); }
 
 int Renderer::layer() const { return gameObject()->layer; }
 
-void Renderer::RefreshBounds() {
+const Mesh* Renderer::RefreshBounds() {
   const Mesh* mesh = drawMesh();
   const Transform* t = drawTransform();
   const std::uint32_t tv = t->version();
   const std::uint32_t mid = mesh ? mesh->id() : 0;
   const std::uint32_t mv = mesh ? mesh->version() : 0;
-  if (t == boundsTransform_ && mid == boundsMeshId_ && mv == boundsMeshVersion_ && tv == boundsTransformVersion_) return;
+  meshHint_ = mesh ? &mesh->bounds() : nullptr;  // with the id and version after it
+  if (t == boundsTransform_ && mid == boundsMeshId_ && mv == boundsMeshVersion_ && tv == boundsTransformVersion_) return mesh;
   boundsTransform_ = t;
   boundsMeshId_ = mid;
   boundsMeshVersion_ = mv;
   boundsTransformVersion_ = tv;
   matrix_ = t->localToWorldMatrix();
   worldBounds_ = mesh ? TransformBounds(mesh->bounds(), matrix_) : Bounds{matrix_.GetPosition(), Vector3::zero};
+  return mesh;
 }
 
 const Mesh* MeshRenderer::drawMesh() const {
@@ -95,11 +97,14 @@ const Mesh* MeshRenderer::drawMesh() const {
     f = GetComponent<MeshFilter>();
     filter_ = f;
   }
+  sourceHint_ = f;
   return f ? f->mesh.get() : nullptr;
 }
 
 const Transform* SkinnedMeshRenderer::drawTransform() const {
-  if (Transform* bone = rootBone.Get()) return bone;
+  Transform* bone = rootBone.Get();
+  sourceHint_ = bone;
+  if (bone) return bone;
   return transform();
 }
 

@@ -49,8 +49,9 @@ class Renderer : public Behaviour {
   // RefreshBounds, which the render system calls every frame).
   const Bounds& bounds() const { return worldBounds_; }
   const Matrix4x4& localToWorld() const { return matrix_; }
-  // Recomputes the world box when the transform or the mesh changed since last time.
-  void RefreshBounds();
+  // Recomputes the world box when the transform or the mesh changed since last time;
+  // returns the mesh drawn.
+  const Mesh* RefreshBounds();
 
   // Layers filter which cameras see the renderer (camera cullingMask); this is the
   // object's layer.
@@ -58,6 +59,10 @@ class Renderer : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ protected:
+  // The mesh filter or root bone last read, a hint as the ones below.
+  mutable const void* sourceHint_ = nullptr;
 
  private:
   friend class RenderSystem;
@@ -68,6 +73,9 @@ class Renderer : public Behaviour {
   std::uint32_t boundsMeshId_ = 0;
   std::uint32_t boundsMeshVersion_ = 0;
   const Transform* boundsTransform_ = nullptr;
+  // Where the last refresh read from, for the render system to fetch ahead of its pass;
+  // never dereferenced (the objects may be gone by then).
+  const void* meshHint_ = nullptr;
   std::uint32_t boundsTransformVersion_ = 0xffffffffu;
   RenderSystem* system_ = nullptr;
   std::int32_t systemIndex_ = -1;

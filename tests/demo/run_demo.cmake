@@ -2,8 +2,9 @@
 #   cmake -DEXE=formshift -DDATA=dir [-DIDLE=ON] [-DARGS=...] -P run_demo.cmake
 # Every mode gets a summary line (mode, level, result, score, coins, diamonds, seconds) and
 # the menu path is walked to each level without an error. The pilot must win the career,
-# rocket-launcher, shooter and armed-car levels (survival has no win: it ends in a loss),
-# and the exit code is 0 exactly then. With IDLE the pilot leaves the controls alone: it
+# rocket-launcher, shooter and armed-car levels (survival has no win: it ends in a loss, or
+# the robot is still alive at the demo's time for it and the line says so), and the exit
+# code is 0 exactly then. With IDLE the pilot leaves the controls alone: it
 # must win nothing, the closing line must say so and the exit code must be 1.
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${DATA})
@@ -32,6 +33,13 @@ foreach(mode Career RocketLauncher Shooter ArmedCar Survival)
   set(note "${CMAKE_MATCH_2}")
   if(result STREQUAL "won" OR result STREQUAL "lost")
     math(EXPR ended "${ended} + 1")
+  elseif(result STREQUAL "survived")
+    if(NOT mode STREQUAL "Survival")
+      string(APPEND problems "${mode}: result survived outside survival\n")
+    elseif(NOT note MATCHES "^alive after the demo's [0-9.]+ s of survival")
+      string(APPEND problems "${mode}: the survived line does not say for how long: ${note}\n")
+    endif()
+    math(EXPR ended "${ended} + 1")
   elseif(NOT result STREQUAL "lost-time-cap")
     string(APPEND problems "${mode}: result ${result}\n")
   endif()
@@ -58,6 +66,10 @@ foreach(mode Career RocketLauncher Shooter ArmedCar Survival)
 endforeach()
 if(NOT out MATCHES "demo: ${ended} of 5 modes reached their end, ${won} won, in ")
   string(APPEND problems "the closing line does not count ${ended} modes ended and ${won} won\n")
+endif()
+# A playing pilot brings every mode to its end: survival too, within the demo's time for it.
+if(NOT IDLE AND NOT ended EQUAL 5)
+  string(APPEND problems "only ${ended} of 5 modes reached their end\n")
 endif()
 if(NOT IDLE AND ended EQUAL 5 AND won EQUAL 4)
   set(want 0)

@@ -2,6 +2,9 @@
 // camera queries (main camera, screen and viewport conversions) agree with it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -144,6 +147,70 @@ TEST_F(Visibility, AnyCameraCountsAndCullingMasksFilterLayers) {
   rearCam->cullingMask = ~(1u << 5);
   e.Frame(1.0 / 60);
   EXPECT_FALSE(behind->isVisible());
+}
+
+// Headless, visibility is worked out in a pass of its own; a drawing backend gets it from
+// the draw lists. Both must agree on every renderer of a mixed crowd (more renderers than
+// the pass fetches ahead, some on layers one camera skips, some with no mesh, some skinned).
+class DrawingBackend : public RenderBackend {
+ public:
+  bool draws() const override { return true; }
+};
+
+TEST_F(Visibility, TheHeadlessPassAgreesWithTheDrawnFrame) {
+  GameObject* rear = GameObject::Create("Rear");
+  rear->transform()->SetPosition({0, 3, 30});
+  rear->transform()->SetEulerAngles({0, 200, 0});
+  Camera* rearCam = rear->AddComponent<Camera>();
+  rearCam->cullingMask = ~(1u << 3);
+  cam->cullingMask = ~(1u << 4);
+  std::vector<Renderer*> crowd;
+  std::uint32_t s = 12345;
+  const auto rnd = [&s] {
+    s = s * 1103515245u + 12345u;
+    return static_cast<float>((s >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int i = 0; i < 300; ++i) {
+    const Vector3 at{rnd() * 80 - 40, rnd() * 20 - 10, rnd() * 80 - 30};
+    if (i % 7 == 0) {
+      GameObject* go = GameObject::Create("Skin");
+      go->transform()->SetPosition(at);
+      auto* skin = go->AddComponent<SkinnedMeshRenderer>();
+      skin->sharedMesh = mesh;
+      if (i % 2 == 0) {
+        GameObject* bone = GameObject::Create("Bone");
+        bone->transform()->SetPosition(Vector3{at.z, at.y, at.x});
+        skin->rootBone = bone->transform();
+      }
+      crowd.push_back(skin);
+    } else {
+      MeshRenderer* r = MakeBox("Crowd", at);
+      r->transform()->SetEulerAngles({rnd() * 360, rnd() * 360, 0});
+      r->transform()->SetLocalScale({1 + rnd() * 8, 1, 1 + rnd() * 3});
+      if (i % 11 == 0) r->GetComponent<MeshFilter>()->mesh = nullptr;
+      crowd.push_back(r);
+    }
+    crowd.back()->gameObject()->layer = static_cast<int>(rnd() * 6);
+  }
+  RenderSystem& rs = e.System<RenderSystem>();
+  for (int turn = 0; turn < 4; ++turn) {
+    camGo->transform()->SetEulerAngles({0, 90.0f * turn, 0});
+    rs.SetBackend(nullptr);
+    e.Frame(1.0 / 60);
+    std::vector<bool> headless;
+    int seen = 0;
+    for (Renderer* r : crowd) {
+      headless.push_back(r->isVisible());
+      seen += r->isVisible();
+    }
+    rs.SetBackend(std::make_unique<DrawingBackend>());
+    e.Frame(1.0 / 60);
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+      ASSERT_EQ(crowd[i]->isVisible(), headless[i]) << "renderer " << i << ", turn " << turn;
+    // Neither all nor none: the crowd straddles the views.
+    EXPECT_GT(seen, 20) << "turn " << turn;
+    EXPECT_LT(seen, 280) << "turn " << turn;
+  }
 }
 
 TEST_F(Visibility, MainCameraPrefersTaggedThenDepth) {
