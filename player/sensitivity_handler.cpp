@@ -91,6 +91,7 @@ void SensitivityHandler::watchVideoForHealth() {
 void SensitivityHandler::GiveHealthReward() {
   if (_player) _player->SetHealth(kRefilledHealth);
   isHealthGiven = false;
+  CloseOffer();
   if (RewardManager* r = RewardManager::instance.Get()) r->ShowSuccessHealthPopUp();
   engine::Time::timeScale = 1;
   Refill();
@@ -101,12 +102,21 @@ void SensitivityHandler::deductCoinsForHealth() {
   if (_player) _player->SetHealth(kRefilledHealth);
   Refill();
   isHealthGiven = false;
+  CloseOffer();
   if (RewardManager* r = RewardManager::instance.Get()) r->ShowSuccessHealthPopUp();
   engine::PlayerPrefs::Save();
   engine::Time::timeScale = 1;
 }
 
-void SensitivityHandler::dontWatchVideo() { engine::Time::timeScale = 1; }
+void SensitivityHandler::dontWatchVideo() {
+  engine::Time::timeScale = 1;
+  CloseOffer();
+}
+
+// An answered offer goes: it covers the HUD, which a hit would otherwise only free again.
+void SensitivityHandler::CloseOffer() {
+  if (videoPanel) videoPanel->SetActive(false);
+}
 
 // The refill reaches every form through the first shown health mirror.
 void SensitivityHandler::Refill() {

@@ -46,4 +46,5 @@ class SensitivityHandler : public engine::MonoBehaviour {
 
  private:
   void Refill();
+  void CloseOffer();
 };

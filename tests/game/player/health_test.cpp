@@ -390,6 +390,31 @@ TEST_F(Refill, TheVideoRewardRefillsAndMakesTheOfferAvailableAgain) {
   EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
+// The offer covers the HUD: once it is answered it goes, or the fire, power, form and pause
+// buttons stay under it until the next hit. A video that never came leaves it up to answer.
+TEST_F(Refill, AnAnsweredOfferClosesItsPanel) {
+  Level();
+  SensitivityHandler* h = Handler();
+  struct Case {
+    const char* answer;
+    void (SensitivityHandler::*op)();
+    bool shownAfter;
+  } cases[] = {
+      {"no thanks", &SensitivityHandler::dontWatchVideo, false},
+      {"coins", &SensitivityHandler::deductCoinsForHealth, false},
+      {"video reward", &SensitivityHandler::GiveHealthReward, false},
+      {"video asked, none ready", &SensitivityHandler::watchVideoForHealth, true},
+  };
+  for (const Case& c : cases) {
+    h->isHealthGiven = false;
+    rig->robotBody->SetHealth(60);
+    h->CheckHealth();
+    ASSERT_TRUE(Shown(h->videoPanel)) << c.answer;
+    (h->*c.op)();
+    EXPECT_EQ(Shown(h->videoPanel), c.shownAfter) << c.answer;
+  }
+}
+
 TEST_F(Refill, InAVehicleTheVehiclesHealthIsCopiedBackOverTheRefill) {
   Level();
   SensitivityHandler* h = Handler();
