@@ -23,6 +23,10 @@
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/time/time.h"
 #include "player/damage_manager.h"
 #include "player/weapon_hits.h"
@@ -33,6 +37,12 @@ using engine::GameObject;
 using engine::Vector3;
 
 FS_REGISTER(AimAtPlayer) { t.Op("Aim", &AimAtPlayer::Aim); }
+FS_REGISTER(ShotTracer) {
+  t.Field("showFor", &ShotTracer::showFor);
+  t.Field("width", &ShotTracer::width);
+  t.Field("colour", &ShotTracer::colour);
+  t.Property<bool>("showing", [](ShotTracer& s) { return s.showing(); }, nullptr);
+}
 FS_REGISTER(Pedestrian) {
   t.Field("strollRadius", &Pedestrian::strollRadius);
   t.Field("fleeDistance", &Pedestrian::fleeDistance);
@@ -82,6 +92,50 @@ void AimAtPlayer::Aim() {
   GameObject* target = PlayerTargetObject();
   if (!target) return;
   for (auto* ai : GetComponents<kits::shooter::AICharacter>()) ai->SetCurrentTarget(target->transform(), true);
+}
+
+// ---- shot tracer --------------------------------------------------------------------
+
+void ShotTracer::Awake() {
+  auto* shooter = GetComponent<kits::shooter::AIShooter>();
+  if (!shooter) return;
+  GameObject* g = GameObject::Create("ShotStreak", transform());
+  g->layer = engine::LayerMask::kIgnoreRaycast;  // a drawing only: rays and hits pass it by
+  g->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3::one);
+  auto look = engine::Material::Create("ShotStreak", colour);
+  look->lit = false;
+  g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+  g->SetActive(false);
+  streak_ = g;
+  engine::Ref<ShotTracer> self(this);
+  listener_ = shooter->onShot.AddListener([self](Vector3 from, Vector3 to) {
+    if (ShotTracer* t = self.Get(); t && t->isActiveAndEnabled()) t->Show(from, to);
+  });
+}
+
+void ShotTracer::OnDestroy() {
+  if (auto* shooter = GetComponent<kits::shooter::AIShooter>(); shooter && listener_)
+    shooter->onShot.RemoveListener(listener_);
+  listener_ = 0;
+}
+
+void ShotTracer::Show(const Vector3& from, const Vector3& to) {
+  GameObject* g = streak_.Get();
+  const Vector3 along = to - from;
+  const float length = along.magnitude();
+  if (!g || length < 1e-3f) return;
+  engine::Transform* t = g->transform();
+  t->SetPositionAndRotation((from + to) * 0.5f, engine::Quaternion::LookRotation(along / length));
+  const Vector3 parentScale = transform()->lossyScale();
+  t->SetLocalScale({width / parentScale.x, width / parentScale.y, length / parentScale.z});
+  g->SetActive(true);
+  until_ = static_cast<float>(engine::Time::time) + showFor;
+}
+
+bool ShotTracer::showing() const { return streak_ && streak_->activeSelf(); }
+
+void ShotTracer::Update() {
+  if (GameObject* g = streak_.Get(); g && g->activeSelf() && engine::Time::time >= until_) g->SetActive(false);
 }
 
 void Pedestrian::Start() { home_ = transform()->position(); }

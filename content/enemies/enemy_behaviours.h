@@ -7,6 +7,7 @@
 
 #include "platform/core/mono_behaviour.h"
 #include "platform/core/template.h"
+#include "platform/math/color.h"
 
 namespace engine {
 class NavMeshAgent;
@@ -32,6 +33,27 @@ class AimAtPlayer : public engine::MonoBehaviour {
   void Start() override;
   void OnEnable() override;
   void Aim();
+};
+
+// Draws the ray-cast shots of a shooter-kit AI (the police officer): a thin bright streak
+// from his eyes to where the shot ended, for a moment. The kit's shots have no look of
+// their own, and without it the player cannot tell who is firing at him.
+class ShotTracer : public engine::MonoBehaviour {
+  FS_OBJECT(ShotTracer, engine::MonoBehaviour)
+  float showFor = 0.08f;  // s
+  float width = 0.06f;    // m
+  engine::Color colour{1, 0.9f, 0.45f, 1};
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  void Show(const engine::Vector3& from, const engine::Vector3& to);
+  bool showing() const;
+
+ private:
+  engine::Ref<engine::GameObject> streak_;
+  int listener_ = 0;
+  float until_ = 0;
 };
 
 // A harmless pedestrian: strolls between points of the navigation mesh near where it

@@ -208,6 +208,7 @@ GameObject* PoliceCar() {
   officer->transform()->SetParent(g->transform(), false);
   officer->transform()->SetLocalPosition({-0.4f, 0.3f, 0.2f});
   officer->AddComponent<AimAtPlayer>();
+  officer->AddComponent<ShotTracer>();
   HitPoints(officer, 80, true);
   // Sitting in the car he does nothing and blocks nothing.
   for (engine::MonoBehaviour* b : officer->GetComponents<engine::MonoBehaviour>()) b->SetEnabled(false);

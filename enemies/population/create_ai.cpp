@@ -71,9 +71,30 @@ void Charge(engine::GameObject* spawned, Despawner::Slot slot, bool shootingCar 
   d->ChargeSlot(slot, shootingCar);
 }
 
+// Every spawner that has woken, so that one can serve a police request another holds.
+std::vector<engine::Ref<CreateAI>> g_spawners;
+[[maybe_unused]] const bool fs_spawners_reset = (engine::RegisterStaticReset([] { g_spawners.clear(); }), true);
+
 }  // namespace
 
-void CreateAI::Awake() { AICScript = AIContoller::manager; }
+void CreateAI::Awake() {
+  AICScript = AIContoller::manager;
+  std::erase_if(g_spawners, [](const engine::Ref<CreateAI>& r) { return !r; });
+  g_spawners.emplace_back(this);
+}
+
+void CreateAI::OnDestroy() {
+  std::erase_if(g_spawners, [this](const engine::Ref<CreateAI>& r) { return !r || r.Get() == this; });
+}
+
+CreateAI* CreateAI::PoliceRequester(AIContoller& mgr) {
+  if (isPolice) return this;
+  for (const auto& r : g_spawners) {
+    CreateAI* s = r.Get();
+    if (s && s != this && s->isPolice && s->Manager() == &mgr) return s;
+  }
+  return nullptr;
+}
 
 void CreateAI::Start() {
   if (!pCamera) {
@@ -163,7 +184,8 @@ void CreateAI::SpawnVehicleAt(AIContoller& mgr, kits::traffic::RoadNode& node) {
   const Vector3 at = node.position();
   const bool free = Clear(at, "Vehicle");
   MainManager* mm = MainManager::Instance.Get();
-  const bool police = isPolice;
+  CreateAI* requester = PoliceRequester(mgr);
+  const bool police = requester != nullptr;
   if (police) selectedTemplate = mgr.trafficCars.front();
   else if (!(mm && mm->isShoootingCarActive)) selectedTemplate = PickFrom(mgr.EnemiesVehicals);
   else selectedTemplate = PickFrom(mgr.trafficCars, 1);
@@ -174,7 +196,7 @@ void CreateAI::SpawnVehicleAt(AIContoller& mgr, kits::traffic::RoadNode& node) {
   if (!engine::Physics::Raycast(at, Vector3::down, hit)) return;
 
   // The police request is used up only by the police car actually appearing.
-  if (police) isPolice = false;
+  if (police) requester->isPolice = false;
   mgr.currentVehicles += 1;
   engine::GameObject* car = engine::Instantiate(selectedTemplate, hit.point + Vector3::up * 0.5f,
                                                 engine::Quaternion::identity);

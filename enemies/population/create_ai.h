@@ -53,6 +53,7 @@ class CreateAI : public engine::MonoBehaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void showPolice();
 
@@ -67,6 +68,10 @@ class CreateAI : public engine::MonoBehaviour {
   // distance from the camera.
   void FindSpawnPoints(int mask);
   bool Clear(const engine::Vector3& point, const char* tag) const;
+  // The spawner whose police request the next vehicle placed for `mgr` serves: this one's
+  // own, else one held by another spawner of the same population (a level runs more than
+  // one, and the request must not wait behind the spawner that keeps winning the slots).
+  CreateAI* PoliceRequester(AIContoller& mgr);
 
   // Kept from call to call: the spawn checks run every frame while the spawner waits, and
   // must not allocate once warm.

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
+#include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -67,8 +68,17 @@ void FollowPlayerByPoliceCar::stopPoliceCar() {
       if (engine::Behaviour* beh = b.Get()) beh->SetEnabled(true);
     for (engine::MonoBehaviour* beh : officer->gameObject()->GetComponents<engine::MonoBehaviour>()) beh->SetEnabled(true);
     if (auto* col = officer->gameObject()->GetComponent<engine::Collider>()) col->SetEnabled(true);
-    if (auto* body = officer->gameObject()->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
+    // An officer walked by a navigation agent keeps a kinematic body: a dynamic one would
+    // have physics and the agent both moving him. Without an agent physics carries him.
+    engine::NavMeshAgent* walker = officer->gameObject()->GetComponent<engine::NavMeshAgent>();
+    const bool walked = walker && walker->enabled();
+    if (auto* body = officer->gameObject()->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(walked);
     officer->SetParent(nullptr);
+    // The door handle stands beside the car, not always on the walkable mesh (the car may
+    // have stopped at a kerb or against a wall): he steps onto the nearest point of it.
+    engine::NavMeshHit hit;
+    if (walked && engine::NavMesh::SamplePosition(officer->position(), hit, kStepOutReach, walker->areaMask))
+      walker->Warp(hit.position);
   }
   isPoliceActive = true;
 }

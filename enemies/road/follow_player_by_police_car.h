@@ -30,6 +30,8 @@ class FollowPlayerByPoliceCar : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::MeshRenderer>> meshRenders;
   bool isDestroyed = false;
 
+  static constexpr float kStepOutReach = 6;  // m searched for the mesh where the officer steps out
+
   void Start() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider* other) override;

@@ -174,6 +174,9 @@ TEST_P(EnemiesEngage, EveryRoadEnemyComesForThePlayer) {
   // fought its own body.
   EXPECT_EQ(log.CountContaining("there is no navigation mesh"), 0u);
   EXPECT_EQ(log.CountContaining("'WalkingRobot': its Rigidbody is not kinematic"), 0u);
+  // The officer walks the mesh as an agent from the moment he steps out.
+  EXPECT_EQ(log.CountContaining("Officer': its Rigidbody is not kinematic"), 0u);
+  EXPECT_EQ(log.CountContaining("Officer': is not on the navigation mesh"), 0u);
   if (c.police) {
     ASSERT_TRUE(calledPolice) << "no police-calling car came by";
   }
@@ -198,10 +201,8 @@ TEST_P(EnemiesEngage, EveryRoadEnemyComesForThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EnemiesEngage,
-                         // Armed car mode: the hunting enemy cars keep every vehicle slot, so no
-                         // police car can appear while they live.
                          ::testing::Values(Case{0, 0, false}, Case{1, 0, false}, Case{2, 2, true}, Case{3, 0, false},
-                                           Case{4, 0, false, false}),
+                                           Case{4, 0, false}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 }  // namespace

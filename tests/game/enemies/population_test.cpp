@@ -1,5 +1,6 @@
 // The population: spawn rules of vehicles, enemies on foot and flying enemies, the
 // template lists by mode, path slots of ships, and the despawner with its count returns.
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/screen.h"
+#include "player/damage_manager.h"
 
 namespace enemytest {
 namespace {
@@ -207,6 +209,69 @@ TEST_F(PopulationTest, APoliceCallWaitsForAFreeNode) {
   auto cars = Spawned();
   ASSERT_EQ(cars.size(), 1u);
   EXPECT_TRUE(cars[0]->GetComponent<kits::traffic::TrafficCar>()->isPolice);
+}
+
+// The level runs a second spawner (riding on the player's form) that fills vehicle slots
+// too. Hunting enemy cars hold every slot but the police-calling car's; when that car is
+// destroyed its slot must go to the police car, even though the other spawner, which holds
+// no request, comes round first.
+TEST_F(PopulationTest, APoliceCallIsServedWhicheverSpawnerComesRoundFirst) {
+  e.BeginConstruction();
+  GameObject* rider = Make("EnemySpawner", {0, 1, 0});
+  auto* second = rider->AddComponent<CreateAI>();
+  second->playerCamera = rider;
+  second->createHumans = false;
+  e.EndConstruction();
+  const engine::Template* caller = engine::Templates::Register("TrafficCaller", [] {
+    GameObject* g = GameObject::Create("TrafficCaller");
+    g->tag = "Vehicle";
+    g->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4});
+    g->AddComponent<kits::traffic::TrafficCar>()->speed = 0;
+    auto* hp = g->AddComponent<DamageManager>();
+    hp->HP = 100;
+    hp->isTrafficCar = true;
+    hp->enablePolice = true;
+    g->AddComponent<Despawner>()->vehicle = true;
+    return g;
+  });
+  mgr->trafficCars = {police, traffic, caller};
+  mgr->maxVehicles = 8;
+  for (int i = 0; i < 12; ++i) NodeAt(60, Vector3(std::cos(i * 0.52f), 0, std::sin(i * 0.52f)));
+  // Seven hunters, then the caller in the last slot.
+  mgr->maxVehicles = 7;
+  Step();
+  ASSERT_EQ(mgr->currentVehicles, 7);
+  mgr->maxVehicles = 8;
+  GameObject* called = engine::Instantiate(caller, {0, 0, 30}, engine::Quaternion::identity);
+  mgr->currentVehicles += 1;
+  called->GetComponent<Despawner>()->ChargeSlot(Despawner::Slot::Vehicle);
+  Run(3);
+  ASSERT_EQ(mgr->currentVehicles, 8);
+  EXPECT_EQ(mgr->AuditCounts(), "");
+
+  called->GetComponent<DamageManager>()->ApplyDamage(DamagePack(1000, camera));
+  CreateAI* requester = spawner->isPolice ? spawner : second;
+  ASSERT_TRUE(requester->isPolice);
+  CreateAI* other = requester == spawner ? second : spawner;
+  EXPECT_FALSE(other->isPolice);
+  Step();  // the wreck goes and hands its slot back
+  ASSERT_EQ(mgr->currentVehicles, 7);
+  other->vehicleTimer = 0;  // the spawner without the request comes round first
+  requester->vehicleTimer = 1.5f;
+  Step();
+  int policeCars = 0;
+  for (GameObject* c : Spawned()) policeCars += c->GetComponent<kits::traffic::TrafficCar>()->isPolice;
+  EXPECT_EQ(policeCars, 1);
+  EXPECT_FALSE(spawner->isPolice);
+  EXPECT_FALSE(second->isPolice);
+  EXPECT_EQ(mgr->currentVehicles, 8);
+  EXPECT_EQ(mgr->AuditCounts(), "");
+  // Served once: the request does not bring a second police car.
+  Run(3);
+  policeCars = 0;
+  for (GameObject* c : Spawned()) policeCars += c->GetComponent<kits::traffic::TrafficCar>()->isPolice;
+  EXPECT_EQ(policeCars, 1);
+  EXPECT_EQ(mgr->AuditCounts(), "");
 }
 
 TEST_F(PopulationTest, OneShootingCarAtATime) {
