@@ -242,43 +242,7 @@ bool RayCapsule(const btVector3& from, const btVector3& delta, const btVector3& 
   return true;
 }
 
-// A ray against a box centred on the origin of its own frame (slab test); `from` and `delta`
-// are in that frame. The entry face gives the normal, in the box's frame.
-bool RayBox(const btVector3& from, const btVector3& delta, const btVector3& e, btScalar& t, btVector3& normal) {
-  btScalar enter = 0, leave = 1;
-  int axis = -1;
-  btScalar sign = 0;
-  bool inside = true;
-  for (int i = 0; i < 3; ++i) {
-    const btScalar o = from[i], d = delta[i];
-    if (o < -e[i] || o > e[i]) inside = false;
-    if (std::fabs(d) < btScalar(1e-12)) {
-      if (o < -e[i] || o > e[i]) return false;  // parallel and outside this slab
-      continue;
-    }
-    const btScalar inv = btScalar(1) / d;
-    btScalar t0 = (-e[i] - o) * inv, t1 = (e[i] - o) * inv;
-    btScalar s = -1;  // entering through the -e face
-    if (t0 > t1) {
-      std::swap(t0, t1);
-      s = 1;
-    }
-    if (t0 > enter) {
-      enter = t0;
-      axis = i;
-      sign = s;
-    }
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  if (inside || axis < 0) return false;  // starting inside the box: no hit, as with Bullet's casts
-  t = enter;
-  normal.setZero();
-  normal[axis] = sign;
-  return true;
-}
-
-// The exact test when the object is one sphere, capsule or box; false when Bullet must test it.
+// The exact test when the object is one sphere or capsule; false when Bullet must test it.
 bool ExactRay(const btCollisionObject* o, const btVector3& from, const btVector3& to, bool& hit, btScalar& t,
               btVector3& normal) {
   const btCollisionShape* s = o->getCollisionShape();
@@ -292,15 +256,6 @@ bool ExactRay(const btCollisionObject* o, const btVector3& from, const btVector3
       const auto* c = static_cast<const btCapsuleShape*>(s);
       const btVector3 axis = pose.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
       hit = RayCapsule(from, delta, pose.getOrigin() - axis, pose.getOrigin() + axis, c->getRadius(), t, normal);
-      return true;
-    }
-    case BOX_SHAPE_PROXYTYPE: {
-      // The box's corners are sharp: its margin lies inside the half extents.
-      const btVector3 e = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
-      const btMatrix3x3& basis = pose.getBasis();
-      btVector3 n;
-      hit = RayBox(pose.invXform(from), delta * basis, e, t, n);
-      if (hit) normal = basis * n;
       return true;
     }
     default: return false;

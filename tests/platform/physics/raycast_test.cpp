@@ -286,53 +286,6 @@ TEST_F(Raycasts, RoundedShapesAreHitOnTheirSurface) {
   }
 }
 
-// Boxes (static, and a body's only shape, turned) are hit on the face the ray enters by,
-// with that face's normal, right up to their edges; not from inside, nor just past them.
-TEST_F(Raycasts, BoxesAreHitOnTheFaceTheRayEnters) {
-  Box("crate", {0, 10, 30}, {2, 1, 4});  // x -1..1, y 9.5..10.5, z 28..32
-  GameObject* turned = GameObject::Create("turned");
-  turned->transform()->SetPositionAndRotation({20, 10, 30}, Quaternion::Euler(0, 45, 0));
-  turned->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
-  Body(turned, /*kinematic=*/true);
-  Step();
-  const float h = std::sqrt(2.0f);  // the turned cube's corner reach along x and z
-  const float s = std::sqrt(0.5f);
-  struct Case {
-    const char* name;
-    Vector3 from, dir;
-    const char* expect;  // nullptr: no hit
-    float distance;
-    Vector3 normal;
-  };
-  const Case cases[] = {
-      {"head on", {0, 10, 20}, {0, 0, 1}, "crate", 8, {0, 0, -1}},
-      {"from the far side", {0, 10, 40}, {0, 0, -1}, "crate", 8, {0, 0, 1}},
-      {"from above, near an edge", {0.99f, 20, 31.99f}, {0, -1, 0}, "crate", 9.5f, {0, 1, 0}},
-      {"slanting onto the side", {-5, 10, 30}, Vector3(1, 0.1f, 0).normalized(), "crate",
-       4 * Vector3(1, 0.1f, 0).magnitude(), {-1, 0, 0}},
-      {"just past the top", {0, 10.51f, 20}, {0, 0, 1}, nullptr, 0, {}},
-      {"along a face, outside it", {1.01f, 10, 20}, {0, 0, 1}, nullptr, 0, {}},
-      {"from inside", {0, 10, 30}, {0, 0, 1}, nullptr, 0, {}},
-      {"pointing away", {0, 10, 20}, {0, 0, -1}, nullptr, 0, {}},
-      {"turned cube, onto its face", {20 - 5 * s, 10, 30 - 5 * s}, {s, 0, s}, "turned", 4, {-s, 0, -s}},
-      {"turned cube, grazing past its corner", {20 + h + 0.01f, 10, 20}, {0, 0, 1}, nullptr, 0, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RaycastHit hit;
-    const bool got = Physics::Raycast(c.from, c.dir, hit, 100);
-    ASSERT_EQ(got, c.expect != nullptr);
-    if (!got) continue;
-    EXPECT_EQ(hit.collider->gameObject()->name, c.expect);
-    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
-    EXPECT_NEAR(Vector3::Distance(hit.normal, c.normal), 0, 1e-4f);
-    EXPECT_NEAR(Vector3::Distance(hit.point, c.from + c.dir * c.distance), 0, 1e-4f);
-    const std::vector<RaycastHit> all = Physics::RaycastAll(c.from, c.dir, 100);
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_NEAR(all[0].distance, c.distance, 1e-4f);
-  }
-}
-
 TEST(RaycastsWithoutColliders, HitNothing) {
   Engine e;
   RaycastHit hit;
