@@ -207,9 +207,13 @@ GameObject* PoliceCar() {
   GameObject* officer = kits::shooter::CreateAIShooter("Officer", Vector3::zero, s);
   officer->transform()->SetParent(g->transform(), false);
   officer->transform()->SetLocalPosition({-0.4f, 0.3f, 0.2f});
+  engine::Renderer* figure = officer->GetComponentInChildren<engine::Renderer>(true);
   officer->AddComponent<AimAtPlayer>();
   officer->AddComponent<ShotTracer>();
   HitPoints(officer, 80, true);
+  // Out of the car he is on his own: he goes once far off and out of sight, and the
+  // level's end clears him with the traffic. He takes no population slot.
+  Despawn(officer, figure, false, false, false);
   // Sitting in the car he does nothing and blocks nothing.
   for (engine::MonoBehaviour* b : officer->GetComponents<engine::MonoBehaviour>()) b->SetEnabled(false);
   if (auto* a = officer->GetComponent<engine::NavMeshAgent>()) a->SetEnabled(false);

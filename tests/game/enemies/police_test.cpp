@@ -110,6 +110,9 @@ TEST_F(PoliceTest, TheOfficerStepsOntoTheMeshWalksToThePlayerAndFires) {
   // Each shot shows as a streak for a moment, not for good.
   EXPECT_GT(tracedFrames, 0);
   EXPECT_LT(tracedFrames, 12 * 60 / 2);
+  // The level's end clears him with the traffic.
+  mm->DestroyAllCars();
+  EXPECT_FALSE(officer->activeInHierarchy());
   for (const std::string& l : log.lines()) {
     EXPECT_EQ(l.find("is not kinematic"), std::string::npos) << l;
     EXPECT_EQ(l.find("not on the navigation mesh"), std::string::npos) << l;
