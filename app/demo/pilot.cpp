@@ -20,6 +20,7 @@
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/navigation/nav_mesh_agent.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "player/damage_manager.h"
@@ -51,6 +52,9 @@ constexpr float kHurtBar = 70;
 // A vehicle facing a laser car it fires at closes in no nearer than this: the two close
 // fast, and the keep-out ring is reached soon enough.
 constexpr float kLaserStandoff = 45;
+// The game-over edges stand 190 m out; a vehicle this far out turns back in.
+constexpr float kEdgeWatch = 160;
+constexpr float kCoastWatch = 135;  // the land ends at 160 m north
 constexpr float kBeamHalfWidth = 3.5f;  // m off the nose's line that still gets burnt
 constexpr float kPickupDetour = 25;  // a pickup this close wins over an enemy farther away
 constexpr double kShotEvery = 0.25;
@@ -289,6 +293,9 @@ Pilot::Laser Pilot::NearestLaser(Vector3 from, float within) {
     best.nose = nose;
     best.ahead = Vector3::Dot(nose, to) > 0;
     best.firing = th.firing;
+    // Standing, it does not turn after what moves out of its line.
+    const auto* agent = th.object->GetComponent<engine::NavMeshAgent>();
+    best.held = agent && agent->velocity().magnitude() < 0.5f;
     // Which side of the beam's line `from` is on, and how far off it.
     const float side = Vector3::Cross(nose, to).y;
     best.offLine = std::fabs(side);
@@ -359,11 +366,11 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
         }
       }
     }
-    // In the line of a laser car's beam while it burns: a side step out of it, eyes on the
-    // target. (A car that drives on turns its nose after the walker: a step is all that
-    // helps, and close up the room to shoot comes first.)
+    // In the line of a laser car's beam while it burns or while the car stands: a side step
+    // out of it, eyes on the target. (A car that drives on turns its nose after the walker:
+    // out of a burst a step is all that helps, and close up the room to shoot comes first.)
     const Laser laser = NearestLaser(pos, kLaserKeepOut);
-    if (laser.object && laser.firing && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
+    if (laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
       move = Vector3::Cross(Vector3::up, laser.nose) * -laser.side;
       pace = 1;
       dodging_ = true;
@@ -457,6 +464,13 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
 
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttle) {
   const Vector3 pos = form->transform()->position();
+  // East, west and south the city ends in a drop that fails the level, north in the sea:
+  // near them, whatever the vehicle is after, it turns back in. (The rocket launcher's
+  // level is the one with a way out to sea.)
+  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
+  Vector3 in(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
+             pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+  if (in.sqrMagnitude() > 0 && Vector3::Dot(want, in.normalized()) < 0.5f) want = (want + in.normalized() * 2).normalized();
   const Vector3 fwd = Flat(form->transform()->forward()).normalized();
   const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
   // Stuck against something for two seconds: back off with the wheel the other way.

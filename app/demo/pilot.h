@@ -50,6 +50,7 @@ class Pilot {
     float distance = 0;
     bool ahead = false;  // in front of its nose
     bool firing = false; // its beam is on
+    bool held = false;   // it stands (its nose does not follow)
     float offLine = 0;   // m off the line its nose points along
     float side = 1;      // which side of that line
   };

@@ -125,7 +125,8 @@ void Witness::Watch(double t) {
 std::string Witness::LossCause() const {
   std::string cause;
   const bool dead = health_ <= 0 || bar_ <= 0;
-  if (std::fabs(at_.x) > kEdge - 3 || std::fabs(at_.z) > kEdge - 3) {
+  // The form's middle stops short of the wall by half its length.
+  if (std::fabs(at_.x) > kEdge - 5 || std::fabs(at_.z) > kEdge - 5) {
     cause = "the " + form_ + " went over the map's edge at (" + Num(at_.x) + ", " + Num(at_.z) + ")";
   } else if (at_.y < kBelowGround) {
     cause = "the " + form_ + " was pressed through the ground at (" + Num(at_.x) + ", " + Num(at_.z) +
