@@ -247,7 +247,8 @@ GameObject* LaserCar() {
   rb->SetUseGravity(false);
   auto* box = g->AddComponent<engine::BoxCollider>();
   box->SetSize(look.size);
-  box->SetCenter({0, -0.5f + look.size.y * 0.5f, 0});
+  // The body's floor sits just above the beam, which leaves half a metre below the middle.
+  box->SetCenter({0, -0.45f + look.size.y * 0.5f, 0});
   engine::MeshRenderer* shell = nullptr;
   // Loose panels: they fall off when the car is destroyed.
   const struct { const char* name; Vector3 at, size; Color c; } panels[] = {

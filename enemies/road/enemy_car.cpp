@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
+#include "platform/math/ray.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -37,18 +38,32 @@ void EnemyCar::ShowLaser(bool on) {
   if (laser) laser->SetActive(on);
 }
 
+// The first object tagged "Player", kept while it stays shown and tagged and the level's
+// form is the same: searching the whole scene every frame, for every car, costs more than
+// the rest of the car's frame.
+engine::GameObject* EnemyCar::Target() {
+  MainManager* mm = MainManager::Instance.Get();
+  const int form = mm ? static_cast<int>(mm->currentState) : -1;
+  engine::GameObject* g = player.Get();
+  if (!g || form != targetForm_ || !g->activeInHierarchy() || !g->CompareTag("Player")) {
+    player = engine::GameObject::FindWithTag("Player");
+    targetForm_ = form;
+  }
+  return player.Get();
+}
+
 void EnemyCar::Update() {
   if (isDead) {
     canFire = false;
     ShowLaser(false);
     return;
   }
-  player = engine::GameObject::FindWithTag("Player");
-  engine::GameObject* target = player.Get();
+  engine::GameObject* target = Target();
   if (!target) return;
-  road::SetDestinationOnMesh(agent.Get(), target->transform()->position());
+  const Vector3 at = target->transform()->position();
+  road::SetDestinationOnMesh(agent.Get(), at);
 
-  const float d = Vector3::Distance(transform()->position(), target->transform()->position());
+  const float d = Vector3::Distance(transform()->position(), at);
   if (d < kRange && !called) {
     InvokeRepeating("StartFire", 0, kCyclePeriod);
     called = true;
@@ -61,14 +76,38 @@ void EnemyCar::Update() {
   if (canFire) FireRay();
 }
 
+// What the beam hits is written to the debug log when that changes, not every frame of the
+// burst.
 void EnemyCar::FireRay() {
-  const Vector3 origin = transform()->position() + Vector3::down * 0.5f;
-  engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(origin, transform()->forward(), hit, kLaserLength)) return;
-  engine::Debug::Log(hit.collider->name());
-  const engine::TypeInfo* laserType = engine::TypeRegistry::Find(playerLaserType);
-  if (!laserType || !hit.collider->gameObject()->GetComponentByType(*laserType)) return;
+  engine::Collider* hitCollider = BeamHit();
+  if (!hitCollider) {
+    lastLogged_ = nullptr;
+    return;
+  }
+  if (lastLogged_.Get() != hitCollider) {
+    lastLogged_ = hitCollider;
+    engine::Debug::Log(hitCollider->name());
+  }
+  if (laserTypeName_ != playerLaserType) {
+    laserTypeName_ = playerLaserType;
+    laserType_ = engine::TypeRegistry::Find(playerLaserType);
+  }
+  if (!laserType_ || !hitCollider->gameObject()->GetComponentByType(*laserType_)) return;
   if (MainManager* mm = MainManager::Instance.Get()) mm->ReducePlayerHealth(kDrainPerFrame);
+}
+
+// The first collider along the beam that is not the car's own: the beam leaves at the height
+// of the body's floor and may graze it. Only then are all the hits along the ray looked at.
+engine::Collider* EnemyCar::BeamHit() {
+  const engine::Ray ray(transform()->position() + Vector3::down * 0.5f, transform()->forward());
+  engine::RaycastHit& nearest = hits_[0];
+  if (!engine::Physics::Raycast(ray, nearest, kLaserLength)) return nullptr;
+  if (!nearest.collider->transform()->IsChildOf(transform())) return nearest.collider;
+  const int n = engine::Physics::RaycastNonAlloc(ray, hits_.data(), static_cast<int>(hits_.size()), kLaserLength);
+  for (int i = 0; i < n; ++i)
+    if (engine::Collider* c = hits_[static_cast<std::size_t>(i)].collider; c && !c->transform()->IsChildOf(transform()))
+      return c;
+  return nullptr;
 }
 
 void EnemyCar::StartFire() {
@@ -80,6 +119,7 @@ void EnemyCar::StartFire() {
 
 engine::Sequence EnemyCar::Burst() {
   canFire = true;
+  lastLogged_ = nullptr;  // each burst names what it hits
   ShowLaser(true);
   co_await engine::Wait(kBurst);
   canFire = false;

@@ -2,13 +2,17 @@
 // 2 s bursts every 4 s; each frame the beam touches the player it drains the car health.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/core/mono_behaviour.h"
+#include "platform/physics/physics.h"
 
 namespace engine {
+class Collider;
 class Image;
 class NavMeshAgent;
+struct TypeInfo;
 }  // namespace engine
 
 class EnemyCar : public engine::MonoBehaviour {
@@ -44,6 +48,13 @@ class EnemyCar : public engine::MonoBehaviour {
   engine::Sequence Burst();
   void ShowLaser(bool on);
   void FireRay();
+  engine::Collider* BeamHit();
+  engine::GameObject* Target();
 
   engine::SequenceRef burst_;
+  int targetForm_ = -1;          // the level's form when `player` was looked up
+  std::array<engine::RaycastHit, 8> hits_{};
+  engine::Ref<engine::Collider> lastLogged_;  // what the beam hit when it was last logged
+  const engine::TypeInfo* laserType_ = nullptr;
+  std::string laserTypeName_;    // the name laserType_ was looked up by
 };

@@ -1,12 +1,15 @@
 # A droid in the real level: the player drives the car into a hovering droid's spotting
 # volume at the west field; it wakes, closes in and fires; the car's guns, fired with their
 # button, shoot it down (two shots of 20, each taken three times), which counts a kill
-# (500 points, 100 coins) and leaves a wreck that burns, goes black and fades away.
+# (500 points, 100 coins) and leaves a wreck that burns, goes black and fades away. The
+# laser cars of the level's traffic may burn the car meanwhile: the bar gets a pool they
+# cannot empty, so the level stays in play.
 # args: --scene GamePlayBackUp
 set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
 wait 1
 expect scene GamePlayBackUp
+set @MainManager MainManager.carHealth 100000
 call @MainManager MainManager.TransformFunction
 wait 3
 expect field @MainManager MainManager.currentState car

@@ -6,6 +6,8 @@
 set MainMenuManager.modeIndex 4
 set MainMenuManager.LevelNum 0
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
+# The laser cars burn the standing player: the bar gets a pool they cannot empty.
+set @MainManager MainManager.carHealth 100000
 wait 7
 expect field @AIContoller AIContoller.currentVehicles 8
 expect call @AIContoller AIContoller.AuditCounts ""

@@ -3,26 +3,28 @@
 # with the traffic, enemies on foot, flyers and helicopters spawned around him. Every ten
 # seconds every live count of the population is within its limit and equal to the spawned
 # objects of its kind that are alive, and every taken sea or sky path belongs to a live ship
-# or helicopter. The player's health and the laser cars' drain are topped up at every stop
-# and the low-health offer counts as used, so the level stays in play throughout.
+# or helicopter. The player's health is topped up at every stop, the laser cars' drain gets a
+# pool no beam empties before the next stop, and the low-health offer counts as used, so the
+# level stays in play throughout.
 # args: --scene GamePlayBackUp
 set MainMenuManager.modeIndex 0
 set MainMenuManager.LevelNum 0
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 wait 1
 expect scene GamePlayBackUp
+set @MainManager MainManager.carHealth 100000
 # ---- car ----
 call @MainManager MainManager.TransformFunction
 wait 3
 expect field @MainManager MainManager.currentState car
 set @MainManager.Car Transform.position (75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -30,12 +32,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (-75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -43,12 +45,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -56,12 +58,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -69,12 +71,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -82,12 +84,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (-75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -95,12 +97,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -108,12 +110,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -121,12 +123,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -134,12 +136,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (-75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -147,12 +149,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -160,12 +162,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -173,12 +175,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -186,12 +188,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (-75, 1.2, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -199,12 +201,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Car Transform.position (-75, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 set @MainManager.Car Transform.position (0, 1.2, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.Car ShooterCharacter.currentHealth 200
 set @MainManager.Car DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -216,12 +218,12 @@ wait 3
 expect field @MainManager MainManager.currentState robot
 set @MainManager.Robot Transform.position (75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -229,12 +231,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (-75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -242,12 +244,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -255,12 +257,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -268,12 +270,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -281,12 +283,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (-75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -294,12 +296,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -307,12 +309,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -320,12 +322,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -333,12 +335,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (-75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -346,12 +348,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -359,12 +361,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -372,12 +374,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -385,12 +387,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (-75, 0.1, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -398,12 +400,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.Robot Transform.position (-75, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 set @MainManager.Robot Transform.position (0, 0.1, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 call @SensitivityHandler SensitivityHandler.GiveHealthReward
 set @SensitivityHandler SensitivityHandler.isHealthGiven true
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -415,12 +417,12 @@ wait 3
 expect field @MainManager MainManager.currentState MissileLauncher
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -428,12 +430,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -441,12 +443,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -454,12 +456,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -467,12 +469,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -480,12 +482,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -493,12 +495,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -506,12 +508,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -519,12 +521,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -532,12 +534,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -545,12 +547,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -558,12 +560,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -571,12 +573,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -584,12 +586,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -597,12 +599,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.MissileLauncherObj[0] Transform.position (-75, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 set @MainManager.MissileLauncherObj[0] Transform.position (0, 1.0, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.MissileLauncherObj[0] ShooterCharacter.currentHealth 200
 set @MainManager.MissileLauncherObj[0] DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -616,12 +618,12 @@ wait 3
 expect field @MainManager MainManager.currentState Jet
 set @MainManager.SpaceJet Transform.position (75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -629,12 +631,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (-75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -642,12 +644,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -655,12 +657,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -668,12 +670,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -681,12 +683,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (-75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -694,12 +696,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -707,12 +709,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -720,12 +722,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -733,12 +735,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (-75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -746,12 +748,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -759,12 +761,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -772,12 +774,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -785,12 +787,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, 75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (-75, 20, 0)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""
@@ -798,12 +800,12 @@ expect field @MainManager MainManager.isFailed false
 expect timescale 1
 set @MainManager.SpaceJet Transform.position (-75, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 set @MainManager.SpaceJet Transform.position (0, 20, -75)
 wait 5
-set @MainManager MainManager.carHealth 100
+set @MainManager MainManager.carHealth 100000
 set @MainManager.SpaceJet ShooterCharacter.currentHealth 200
 set @MainManager.SpaceJet DamageManager.HP 200
 expect call @AIContoller AIContoller.AuditCounts ""

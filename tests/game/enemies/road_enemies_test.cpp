@@ -146,6 +146,7 @@ TEST_F(EnemyCarTest, EachReEntryStartsANewCycleAtOnce) {
   EXPECT_TRUE(car->called);
 }
 
+// What the beam hits is named when that changes, not in every frame of the burst.
 TEST_F(EnemyCarTest, TheBeamDrainsHalfAPointEveryFrameItTouchesThePlayer) {
   Box(player, {2, 2, 2});
   player->AddComponent<FakePlayerLaser>();
@@ -155,7 +156,46 @@ TEST_F(EnemyCarTest, TheBeamDrainsHalfAPointEveryFrameItTouchesThePlayer) {
   mm->carHealth = 100;
   Step(60);
   EXPECT_FLOAT_EQ(mm->carHealth, 70);
-  EXPECT_GE(log.CountContaining("PlayerCar"), 60u);
+  EXPECT_EQ(log.CountContaining("PlayerCar"), 1u);
+  Run(3);  // the next burst names it again
+  EXPECT_EQ(log.CountContaining("PlayerCar"), 2u);
+}
+
+// The beam leaves along the bottom face of the car's own body, as the level's laser car is
+// built: the body must not stop it.
+TEST_F(EnemyCarTest, TheCarsOwnBodyDoesNotStopTheBeam) {
+  Box(carObj, {1.9f, 1, 4});
+  Box(player, {2, 2, 2});
+  player->AddComponent<FakePlayerLaser>();
+  Step(2);
+  ASSERT_TRUE(car->canFire);
+  mm->carHealth = 100;
+  Step(10);
+  EXPECT_FLOAT_EQ(mm->carHealth, 95);
+}
+
+// The car looks the player up again when its target goes or the form changes, and keeps it
+// in the frames between.
+TEST_F(EnemyCarTest, TheTargetFollowsTheFirstShownPlayerObject) {
+  Step();
+  EXPECT_EQ(car->player.Get(), player);
+  GameObject* jet = Make("Jet", {0, 0.5f, 10});
+  jet->tag = "Player";
+  Step();
+  EXPECT_EQ(car->player.Get(), player);
+  player->SetActive(false);
+  Step();
+  EXPECT_EQ(car->player.Get(), jet);
+  player->SetActive(true);
+  mm->currentState = playerstate::car;
+  Step();
+  EXPECT_EQ(car->player.Get(), player) << "a form change looks again: the first one shown";
+  engine::DestroyImmediate(player);
+  Step();
+  EXPECT_EQ(car->player.Get(), jet);
+  engine::DestroyImmediate(jet);
+  Step();
+  EXPECT_EQ(car->player.Get(), nullptr);
 }
 
 TEST_F(EnemyCarTest, TheBeamSparesWhatIsNotThePlayersLaser) {
