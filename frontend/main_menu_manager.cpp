@@ -260,6 +260,11 @@ void MainMenuManager::selectCategory(int index) {
 
 void MainMenuManager::BuyUnlock(engine::GameObject* offer, const char* currency, int price, const char* unlockKey) {
   if (offer) offer->SetActive(false);
+  // The menu offers only what is locked, but a script or a second tap can still get here.
+  if (ProgressStore::Get(unlockKey, 0) == 1) {
+    engine::Debug::LogWarning(std::string("MainMenuManager: ") + unlockKey + " is already unlocked; nothing is charged");
+    return;
+  }
   const int balance = ProgressStore::Get(currency, 0);
   if (balance < price) {
     Show(insufficientCash, true);

@@ -46,6 +46,13 @@ void BackToMenu() {
   Show(m->PlayerSelectionPanel, false);
 }
 
+// Whether `robot` is owned already; a purchase of an owned robot is refused with a log line.
+bool AlreadyOwned(const char* who, int robot, const std::string& pPref) {
+  if (ProgressStore::Get(ProgressStore::RobotKey(robot, pPref), 0) != 1) return false;
+  engine::Debug::LogWarning(std::string(who) + ": robot " + std::to_string(robot) + " is already owned; nothing is charged");
+  return true;
+}
+
 // The price of `robot`, or false (with a log line) when the list has none for it.
 bool PriceOf(const std::vector<int>& prices, int robot, int& out) {
   if (robot < 0 || robot >= static_cast<int>(prices.size())) {
@@ -119,8 +126,10 @@ FS_REGISTER(PlayerSelection_New) {
       {"dragonMat3", &P::dragonMat3},               {"dragonMat4", &P::dragonMat4},
       {"dragonMat5", &P::dragonMat5},
   };
-  for (const auto& [name, member] : sets)
-    t.Property<std::vector<engine::Material*>>(name, [member](P& p) { return Raw(p.*member); }, nullptr);
+  for (const auto& set : sets) {
+    P::MaterialSet P::*member = set.second;
+    t.Property<std::vector<engine::Material*>>(set.first, [member](P& p) { return Raw(p.*member); }, nullptr);
+  }
   t.Field("playerPrice", &P::playerPrice);
   t.Field("priceText", &P::priceText);
   t.Field("buyButton", &P::buyButton);
@@ -220,6 +229,10 @@ void PlayerSelection::selectPlayerTexture(int index) {
 
 void PlayerSelection::Buy() {
   const int i = materialIndex;
+  if (AlreadyOwned("PlayerSelection", i, pPref)) {
+    RefreshButtons();
+    return;
+  }
   int price = 0;
   if (!PriceOf(playerPrice, i, price)) return;  // nothing to pay against: nothing changes
   const bool diamonds = i == kDiamondRobot;
@@ -309,6 +322,10 @@ void PlayerSelection_New::selectPlayerTexture(int index) {
 
 void PlayerSelection_New::Buy() {
   const int i = playerIndex;
+  if (AlreadyOwned("PlayerSelection_New", i, pPref)) {
+    Refresh();
+    return;
+  }
   int price = 0;
   if (!PriceOf(playerPrice, i, price)) return;
   const int balance = ProgressStore::Get(coinsPref, 0);

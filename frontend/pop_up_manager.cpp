@@ -21,6 +21,7 @@ FS_REGISTER(PopUpManager) {
   t.Field("storeDetailsLink", &PopUpManager::storeDetailsLink);
   t.Op("onMainButtonClicked", &PopUpManager::onMainButtonClicked);
   t.Op("UpdatePopUpStatus", &PopUpManager::UpdatePopUpStatus);
+  t.Op("OnWindowClose", &PopUpManager::OnWindowClose);
 }
 
 namespace {
@@ -61,6 +62,27 @@ void PopUpManager::Start() {
   }
 }
 
+void PopUpManager::OnEnable() {
+  engine::Ref<PopUpManager> self(this);
+  engine::Application::SetCloseHandler(this, [self] {
+    PopUpManager* p = self.Get();
+    return p && p->OnWindowClose();
+  });
+}
+
+void PopUpManager::OnDisable() { engine::Application::ClearCloseHandler(this); }
+void PopUpManager::OnDestroy() { engine::Application::ClearCloseHandler(this); }
+
+bool PopUpManager::OnWindowClose() {
+  if (DialogShown() && purpose_ == "Exit") return false;  // asked already: quit
+  onMainButtonClicked("Exit");
+  return DialogShown();  // a scene without the dialog cannot ask
+}
+
+bool PopUpManager::DialogShown() const {
+  return transform()->childCount() > 0 && transform()->GetChild(0)->gameObject()->activeInHierarchy();
+}
+
 void PopUpManager::ShowDialog(bool on) {
   if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(on);
 }
@@ -91,6 +113,7 @@ void PopUpManager::onMainButtonClicked(std::string val) {
 void PopUpManager::UpdatePopUpStatus(std::string val) {
   const Purpose* p = Find(val);
   if (!p) return;
+  purpose_ = p->val;
   if (heading) heading->text = p->heading;
   if (description) description->text = p->description;
   // Scene-bound handlers (sounds and the like) stay; only the previous purpose's go.

@@ -1,6 +1,8 @@
 // One confirmation dialog for four purposes (rate, more games, privacy policy, exit). Each
 // opening rewrites its texts and the run-time handlers of its yes and no buttons, so an
 // answer always acts for the purpose shown. The dialog is the first child of this object.
+// While enabled it also takes the window's close button, which asks through the same
+// exit question.
 #pragma once
 
 #include <string>
@@ -28,10 +30,19 @@ class PopUpManager : public engine::MonoBehaviour {
   std::string storeDetailsLink = "market://details?id=";
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void onMainButtonClicked(std::string val);
   void UpdatePopUpStatus(std::string val);
 
+  // The window's close button: the first press asks through the exit dialog, like the
+  // EXIT button; a press while that question is shown quits.
+  bool OnWindowClose();
+
  private:
   void ShowDialog(bool on);
+  bool DialogShown() const;
   void OpenAndClose(const std::string& address);
+  std::string purpose_;  // what the dialog asks about ("Exit", "Rate", ...)
 };

@@ -221,7 +221,8 @@ std::string GameSettings::ControlsText() {
   s += "pad: sticks move / look, A jump, X fire, Y power 1\n";
   s += "pad: B laser, d-pad powers 2 to 5 (and weapons), Start pause\n";
   s += "pad: RB / LB / Back: car / launcher / ship\n";
-  s += "pad: triggers fly, stick presses reload / minigun\n";
+  s += "pad: triggers fly, LT also turns the minigun\n";
+  s += "pad: stick presses reload / minigun\n";
   s += "pad in menus: d-pad moves, A presses, B back";
   return s;
 }

@@ -22,6 +22,7 @@
 using level_detail::Num;
 using level_detail::SetText;
 using level_detail::Show;
+using level_detail::ShowAll;
 
 namespace {
 int Mode() { return MainMenuManager::modeIndex; }
@@ -82,6 +83,7 @@ engine::Sequence MainManager::LevelCompletedSequence() {
     if (!IsMode(GameMode::RocketLauncher)) Show(victoryPrefab, false);
     DisableCanvases();
     SetRobotCanvasButtons(false);
+    ShowAll(robotControls, false);  // the robot canvas comes back for the panel, its controls do not
     Show(robotCanvas, true);
     Show(CompletedPanel, true);
     Show(GeneralCanvas, false);
@@ -124,6 +126,7 @@ engine::Sequence MainManager::failedActive() {
     if (mainAudioSource) mainAudioSource->Stop();
     DisableCanvases();
     SetRobotCanvasButtons(false);
+    ShowAll(robotControls, false);  // no powers or guns under the defeat display
     Show(robotCanvas, true);
   }
 

@@ -2,6 +2,7 @@
 
 #include "kits/car/car_settings.h"
 #include "kits/shooter/third_person_controller.h"
+#include "level/main_manager.h"
 #include "level/progress/progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -64,6 +65,13 @@ void SensitivityHandler::OnButtonsControl() { engine::Debug::Log("Car Buttons Cl
 // ---- low-health refill -----------------------------------------------------------
 
 void SensitivityHandler::CheckHealth() {
+  // Once the level is decided the end sequence owns time and panels: an offer now would
+  // stop the clock under the completion wait or restart it under the failure panel.
+  if (MainManager* level = MainManager::Instance.Get(); level && level->outcome() != MainManager::Outcome::None) {
+    if (!endNoted_) engine::Debug::Log("SensitivityHandler: the level has ended; no refill offer");
+    endNoted_ = true;
+    return;
+  }
   kits::shooter::ThirdPersonController* body = _player.Get();
   if (!body) {
     engine::Debug::LogError("SensitivityHandler: _player is not set; no refill offer");

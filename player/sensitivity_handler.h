@@ -47,4 +47,5 @@ class SensitivityHandler : public engine::MonoBehaviour {
  private:
   void Refill();
   void CloseOffer();
+  bool endNoted_ = false;  // the ended level's refusal is logged once
 };

@@ -45,7 +45,12 @@ engine::Slider* MakeSlider(const std::string& name, GameObject* parent, Vector2 
   auto* fillImage = fill->AddComponent<engine::Image>();
   fillImage->color = kButton;
   fillImage->raycastTarget = false;
-  GameObject* handle = MakeElement("Handle", g, {0, 0.5f}, {24, 12});
+  // The handle slides in an area inset by half its width, so that at either end it stays
+  // over the track; the pointer is measured across the same area.
+  constexpr float kHandleWidth = 24;
+  GameObject* area = MakeFill("HandleArea", g);
+  engine::RectTransform::Of(area)->Stretch({kHandleWidth / 2, 0}, {-kHandleWidth / 2, 0});
+  GameObject* handle = MakeElement("Handle", area, {0, 0.5f}, {kHandleWidth, 12});
   handle->AddComponent<engine::Image>()->color = kGold;
   s->SetTargetGraphic(handle->GetComponent<engine::Image>());
   s->SetFillRect(engine::RectTransform::Of(fill));

@@ -98,6 +98,24 @@ RuntimePlatform Application::platform() {
 
 void Application::Quit() { quitRequested_ = true; }
 
+void Application::RequestClose() {
+  // A copy: the handler may clear or replace itself while it runs.
+  const std::function<bool()> handler = closeHandler_;
+  if (handler && handler()) return;
+  Quit();
+}
+
+void Application::SetCloseHandler(const void* owner, std::function<bool()> handler) {
+  closeOwner_ = owner;
+  closeHandler_ = std::move(handler);
+}
+
+void Application::ClearCloseHandler(const void* owner) {
+  if (owner != closeOwner_) return;
+  closeOwner_ = nullptr;
+  closeHandler_ = nullptr;
+}
+
 std::string Application::CheckURL(std::string_view address) {
   if (address.empty()) return "the address is empty";
   if (address.size() > kMaxURLLength) return "the address is longer than " + std::to_string(kMaxURLLength) + " characters";
@@ -150,6 +168,8 @@ void Application::ResetRunState() {
   quitRequested_ = false;
   paused_ = false;
   opened_.clear();
+  closeOwner_ = nullptr;
+  closeHandler_ = nullptr;
 }
 
 // A fresh engine (a run, a test) starts with no quit request and no pages opened.
@@ -163,6 +183,7 @@ FS_REGISTER(Application) {
   t.Static("isHeadless", &Application::isHeadless).set = nullptr;
   t.StaticOp("platform", &Application::platform);
   t.StaticOp("Quit", &Application::Quit);
+  t.StaticOp("RequestClose", &Application::RequestClose);
   t.StaticOp("OpenURL", &Application::OpenURL);
   t.StaticOp("SetPaused", &Application::SetPaused);
   t.StaticOp("isPaused", &Application::isPaused);

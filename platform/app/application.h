@@ -2,6 +2,7 @@
 // web pages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ class Application : public Object {
   static void Quit();
   static bool quitRequested() { return quitRequested_; }
 
+  // The window's close button. The scene in front may ask first: its handler returns true
+  // when it showed its question instead (the menu's exit dialog), false to let the game
+  // quit. With no handler the game quits.
+  static void RequestClose();
+  // One handler at a time, the last one set; only its owner clears it.
+  static void SetCloseHandler(const void* owner, std::function<bool()> handler);
+  static void ClearCloseHandler(const void* owner);
+
   // Opens a web page with the desktop's opener, given the address as a single argument
   // (no shell). Only http:, https: and storeScheme: addresses are accepted; anything
   // else, or an address with spaces, control or non-ASCII characters, is refused with a
@@ -60,6 +69,8 @@ class Application : public Object {
   static inline bool quitRequested_ = false;
   static inline bool paused_ = false;
   static inline std::vector<std::string> opened_;
+  static inline const void* closeOwner_ = nullptr;
+  static inline std::function<bool()> closeHandler_;
 };
 
 }  // namespace engine

@@ -390,7 +390,15 @@ class RecordBuilder {
       if (args.size() != sizeof...(A)) { err = "wrong number of arguments"; return false; }
       std::tuple<Bare<A>...> conv;
       if (!ConvertArgs<A...>(args, conv, err, std::index_sequence_for<A...>{})) return false;
-      out = std::apply([](auto&... a) { return std::make_shared<R>(a...); }, conv);
+      out = std::apply(
+          [](auto&... a) {
+            // Aggregates are braced: not every compiler takes parentheses for them.
+            if constexpr (std::is_aggregate_v<R>)
+              return std::make_shared<R>(R{a...});
+            else
+              return std::make_shared<R>(a...);
+          },
+          conv);
       return true;
     };
     info_.ctors.push_back(std::move(c));

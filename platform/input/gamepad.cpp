@@ -36,6 +36,12 @@ constexpr KeyButton kKeys[] = {
 constexpr KeyCode kDPadPowers[4] = {KeyCode::Alpha2, KeyCode::Alpha4, KeyCode::Alpha5, KeyCode::Alpha3};
 constexpr KeyCode kDPadWeapons[4] = {KeyCode::None, KeyCode::None, KeyCode::Z, KeyCode::X};
 
+// The left trigger as a button: pressed past kPressAt, let go below kReleaseAt, so that a
+// trigger resting near the line does not chatter.
+constexpr KeyCode kLeftTriggerKey = KeyCode::M;
+constexpr float kPressAt = 0.5f;
+constexpr float kReleaseAt = 0.3f;
+
 int DPadIndex(PadButton b) {
   switch (b) {
     case PadButton::DPadUp: return 0;
@@ -121,7 +127,16 @@ void Gamepad::Axis(InputSystem& in, PadAxis a, float value) {
     case PadAxis::RightX: in.QueueAxisSource(source_, "Mouse X", v); break;
     case PadAxis::RightY: in.QueueAxisSource(source_, "Mouse Y", v); break;
     case PadAxis::RightTrigger: in.QueueAxisSource(source_, "T", std::max(0.0f, v)); break;
-    case PadAxis::LeftTrigger: in.QueueAxisSource(source_, "Space", std::max(0.0f, v)); break;
+    case PadAxis::LeftTrigger:
+      in.QueueAxisSource(source_, "Space", std::max(0.0f, v));
+      if (!leftTriggerKey_ && v >= kPressAt) {
+        leftTriggerKey_ = true;
+        in.QueueKey(kLeftTriggerKey, true);
+      } else if (leftTriggerKey_ && v < kReleaseAt) {
+        leftTriggerKey_ = false;
+        in.QueueKey(kLeftTriggerKey, false);
+      }
+      break;
     case PadAxis::Count: break;
   }
 }
@@ -133,6 +148,8 @@ void Gamepad::Unplug(InputSystem& in) {
   for (const NamedButton& n : kNamed) in.QueueButtonSource(source_, n.name, false);
   for (const Held& h : held_) in.QueueKey(h.key, false);
   held_.clear();
+  if (leftTriggerKey_) in.QueueKey(kLeftTriggerKey, false);
+  leftTriggerKey_ = false;
   for (bool& d : dpad_) d = false;
 }
 

@@ -4,7 +4,9 @@
 //
 //   left stick, d-pad   "Horizontal" / "Vertical" (move, steer; the d-pad also in menus)
 //   right stick         "Mouse X" / "Mouse Y" (look)
-//   right / left trigger  "T" / "Space" axes (fly up / down)
+//   right / left trigger  "T" / "Space" axes (fly up / down); the left one pulled past
+//                       half also presses turn the minigun (M), which the space ship,
+//                       the only form that flies, does not have
 //   A                   jump (Space), "Jump", "Submit"
 //   B                   laser, held (U), "Cancel" (back in menus), "Fire2"
 //   X                   fire (F), "Fire1"
@@ -65,6 +67,7 @@ class Gamepad {
 
   std::string source_;
   std::vector<Held> held_;  // game keys its buttons hold down
+  bool leftTriggerKey_ = false;  // the left trigger holds its key
   bool dpad_[4] = {};       // d-pad buttons moving (not holding a power)
 };
 

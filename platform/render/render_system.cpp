@@ -56,6 +56,12 @@ void FillInstance(const Matrix4x4& m, InstanceData& out) {
 
 std::unique_ptr<RenderBackend> MakeNullRenderBackend() { return std::make_unique<NullBackend>(); }
 
+// Complete before the constructors: the member vector of them is built there.
+struct RenderSystem::CullView {
+  Frustum frustum;
+  std::uint32_t mask;
+};
+
 RenderSystem::RenderSystem() : RenderSystem(Window::Current() ? MakeGlBackend(*Window::Current()) : nullptr) {}
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
@@ -198,11 +204,6 @@ void RenderSystem::BuildLists(Camera* cam, const ViewState& view, const Frustum&
   std::sort(lists_.transparent.begin(), lists_.transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
-
-struct RenderSystem::CullView {
-  Frustum frustum;
-  std::uint32_t mask;
-};
 
 // With nothing to draw, visibility is all a frame works out: one pass over the renderers
 // for every camera at once, the same test as the lists' (layer in the camera's mask, a

@@ -2,7 +2,7 @@
 //
 // Open it before the first frame; with none open (headless), rendering and audio use their
 // null backends. What window events do to the game:
-//   close                 Application::Quit()
+//   close                 Application::RequestClose(): the scene's confirm, or quit
 //   minimise / restore    Application::SetPaused(true / false): OnApplicationPause reaches
 //                         every behaviour once per change; muted while minimised
 //   focus lost / gained   the sound is muted / unmuted and the window reads unfocused;

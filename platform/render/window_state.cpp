@@ -10,7 +10,7 @@ namespace engine {
 void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
   switch (e) {
     case WindowEvent::CloseRequested:
-      Application::Quit();
+      Application::RequestClose();
       break;
     case WindowEvent::Minimized:
       minimized_ = true;

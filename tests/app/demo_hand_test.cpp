@@ -85,7 +85,7 @@ TEST_F(DemoHand, RefusesWhatAFingerCouldNotPress) {
 }
 
 TEST_F(DemoHand, HoldsAControlUntilLetGoOrHidden) {
-  auto* fire = kits::touch::CreateButton(canvas->transform(), "Fire", "AbilityFire", Rect(100, 100, 120, 120));
+  auto* fire = kits::touch::CreateButton(canvas->transform(), "Fire", "AbilityFire", Rect{100, 100, 120, 120});
   std::string why;
   ASSERT_TRUE(hand.Hold(fire->gameObject(), why)) << why;
   Frame();

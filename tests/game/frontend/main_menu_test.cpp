@@ -187,6 +187,40 @@ TEST_F(MainMenu, ALevelStartsBehindTheLoadingScreenAndAsksForAnInterstitial) {
   EXPECT_EQ(MainMenuManager::modeIndex, 4);  // the choice survives the switch
 }
 
+// A second tap, or a script, on an unlock that is owned already: nothing is charged twice.
+TEST_F(MainMenu, AnUnlockTappedTwiceChargesOnce) {
+  struct Case {
+    const char* key;
+    const char* currency;
+    void (MainMenuManager::*yes)();
+  };
+  SetPref("CashEarned", 1000);
+  SetPref("DiamondsEarned", 1000);
+  MenuRig& r = Start();
+  r.menu->survivalModePrice = 300;
+  r.menu->category1Price = 200;
+  r.menu->category2Price = 200;
+  int cash = 1000, diamonds = 1000;
+  for (const Case& c : {Case{"UnlockSurvivalMode", "CashEarned", &MainMenuManager::UnlockModeYes},
+                        Case{"UnlockAdvanceMode1", "DiamondsEarned", &MainMenuManager::UnlockModeYesCatogery1},
+                        Case{"UnlockAdvanceMode2", "DiamondsEarned", &MainMenuManager::UnlockModeYesCatogery2}}) {
+    SCOPED_TRACE(c.key);
+    int& balance = std::string_view(c.currency) == "CashEarned" ? cash : diamonds;
+    (r.menu->*c.yes)();
+    balance -= std::string_view(c.key) == "UnlockSurvivalMode" ? 300 : 200;
+    EXPECT_EQ(Pref(c.currency), balance);  // the first buy pays
+    EXPECT_EQ(Pref(c.key), 1);
+    r.menu->purchasedSuccessfully->SetActive(false);
+    (r.menu->*c.yes)();
+    EXPECT_EQ(Pref("CashEarned"), cash);
+    EXPECT_EQ(Pref("DiamondsEarned"), diamonds);
+    EXPECT_EQ(Pref(c.key), 1);
+    EXPECT_FALSE(r.menu->purchasedSuccessfully->activeSelf());
+    EXPECT_FALSE(r.menu->insufficientCash->activeSelf());
+    EXPECT_EQ(log.CountContaining(std::string(c.key) + " is already unlocked; nothing is charged"), 1u);
+  }
+}
+
 struct CategoryCase {
   bool survivalOpen;
   int diamonds;

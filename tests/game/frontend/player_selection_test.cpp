@@ -137,6 +137,30 @@ TEST_F(RobotSelection, BuyingWithExactlyThePriceLeavesNothing) {
   EXPECT_EQ(sent.back().service, engine::AnalyticsService::Event);
 }
 
+// The buy button hides once a robot is owned; a second tap or a script still must not pay.
+TEST_F(RobotSelection, AnOwnedRobotIsNotChargedAgain) {
+  SetPref("CashEarned", 5000);
+  SetPref("DiamondsEarned", 100);
+  Open();
+  for (int robot : {2, 4}) {  // coins, diamonds
+    SCOPED_TRACE(robot);
+    sel->selectPlayerTexture(robot);
+    sel->Buy();
+    const int cash = Pref("CashEarned"), diamonds = Pref("DiamondsEarned");
+    sel->Buy();
+    EXPECT_EQ(Pref("CashEarned"), cash);
+    EXPECT_EQ(Pref("DiamondsEarned"), diamonds);
+    EXPECT_TRUE(Shown(sel->selectBtn));
+    EXPECT_EQ(log.CountContaining("PlayerSelection: robot " + std::to_string(robot) + " is already owned"), 1u);
+  }
+  EXPECT_EQ(Pref("CashEarned"), 3000);  // robot 2 paid its 2000 once
+  EXPECT_EQ(Pref("DiamondsEarned"), 60);  // robot 4 its 40 once
+  sel->selectPlayerTexture(0);  // owned from the start
+  sel->Buy();
+  EXPECT_EQ(Pref("CashEarned"), 3000);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"Main Menu", "Unlocked Skin 2 Purchased", "Unlocked Skin 4 Purchased"}));
+}
+
 TEST_F(RobotSelection, TooLittleChangesNothingAndShowsThePanel) {
   SetPref("CashEarned", 999);
   SetPref("DiamondsEarned", 39);
@@ -214,6 +238,18 @@ TEST_F(RobotSelectionNew, StartsOnTheChosenRobotWithItsMarker) {
   sel->selectPlayerTexture(3);
   EXPECT_EQ(sel->players->sharedMaterial()->name, "Car3");
   EXPECT_EQ(sel->dragon->sharedMaterial()->name, "Dragon3");
+}
+
+TEST_F(RobotSelectionNew, AnOwnedRobotIsNotChargedAgain) {
+  SetPref("CashEarned", 1200);
+  sel->selectPlayerTexture(3);
+  sel->Buy();
+  EXPECT_EQ(Pref("CashEarned"), 900);
+  sel->Buy();
+  EXPECT_EQ(Pref("CashEarned"), 900);
+  EXPECT_EQ(sel->playerCoins->text, "900");
+  EXPECT_TRUE(sel->selectBtn->activeSelf());
+  EXPECT_EQ(log.CountContaining("PlayerSelection_New: robot 3 is already owned; nothing is charged"), 1u);
 }
 
 TEST_F(RobotSelectionNew, BuysWithCoinsOnly) {

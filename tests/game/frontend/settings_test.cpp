@@ -3,6 +3,7 @@
 // a log line naming them; key rebinding through the screen's key list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,8 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "tests/game/frontend/frontend_test_support.h"
@@ -195,6 +198,37 @@ TEST_F(SettingsTest, TheKeyListBindsTheNextKeyAndSwapsAKeyAlreadyInUse) {
   EXPECT_EQ(GameSettings::KeyFor(toCar), KeyCode::Y);
   EXPECT_FALSE(engine::Navigation::System()->suspended);
   EXPECT_TRUE(p->gameObject()->activeInHierarchy()) << "that Escape did not also close the screen";
+}
+
+// At either end of its range a slider's handle stays over its track, and a press at the
+// handle's centre reads back the value it shows.
+TEST_F(SettingsTest, SliderHandlesStayOverTheirTracks) {
+  SettingsPanel* p = BuildPanel();
+  int sliders = 0;
+  for (const auto& row : p->rows) {
+    engine::Slider* s = row.slider.Get();
+    if (!s) continue;
+    ++sliders;
+    SCOPED_TRACE(GameSettings::Info(row.setting).key);
+    for (float v : {s->minValue(), s->maxValue()}) {
+      s->SetValueWithoutNotify(v);
+      const engine::Rect track = engine::UiFrame::Of(s->gameObject()).WorldRect();
+      const engine::Rect handle = engine::UiFrame::Of(s->handleRect()->gameObject()).WorldRect();
+      EXPECT_GE(handle.xMin(), track.xMin() - 0.01f) << "at " << v;
+      EXPECT_LE(handle.xMax(), track.xMax() + 0.01f) << "at " << v;
+      const float end = v == s->minValue() ? track.xMin() : track.xMax();
+      EXPECT_NEAR(std::abs(handle.center().x - end), handle.width / 2, 0.01f) << "at " << v << ": flush with the end";
+    }
+    const float mid = std::round((s->minValue() + s->maxValue()) / 2);
+    s->SetValueWithoutNotify(mid);
+    const engine::Vector2 at = engine::UiFrame::Of(s->handleRect()->gameObject()).WorldRect().center();
+    s->SetValueWithoutNotify(s->minValue());
+    engine::PointerEventData press;
+    press.position = at;
+    s->OnPointerDown(press);
+    EXPECT_FLOAT_EQ(s->value(), mid);
+  }
+  EXPECT_GE(sliders, 5);
 }
 
 TEST_F(SettingsTest, AGamepadOrTheSettingHidesTheOnScreenControls) {

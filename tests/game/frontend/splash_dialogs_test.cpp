@@ -4,6 +4,7 @@
 #include "frontend/screen_resolution_handler.h"
 #include "frontend/splash_screen.h"
 #include "platform/core/register.h"
+#include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
 #include "tests/game/frontend/frontend_test_support.h"
@@ -178,6 +179,31 @@ TEST_F(Dialog, AnUnsafeLinkOpensNothing) {
   }
   EXPECT_TRUE(engine::Application::openedURLs().empty());
   EXPECT_EQ(log.CountContaining("OpenURL refused"), 4u);
+}
+
+// The window's close button asks as the EXIT button does; a second close while that
+// question is up quits. Any other question shown is replaced by the exit one.
+TEST_F(Dialog, TheWindowsCloseAsksFirstAndASecondCloseQuits) {
+  engine::WindowState window;
+  Tap(popUp->rateButton);
+  window.Handle(engine::WindowEvent::CloseRequested);
+  EXPECT_FALSE(engine::Application::quitRequested());
+  EXPECT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(popUp->heading->text, "EXIT GAME");
+  Tap(popUp->no);
+  EXPECT_FALSE(dialog->activeSelf());
+  window.Handle(engine::WindowEvent::CloseRequested);
+  EXPECT_FALSE(engine::Application::quitRequested()) << "answered no: the next close asks again";
+  EXPECT_TRUE(dialog->activeSelf());
+  window.Handle(engine::WindowEvent::CloseRequested);
+  EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(Dialog, WithoutTheMenuTheWindowsCloseQuitsAtOnce) {
+  popUp->gameObject()->SetActive(false);  // the menu left for a level
+  engine::WindowState window;
+  window.Handle(engine::WindowEvent::CloseRequested);
+  EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 TEST_F(Dialog, OtherValuesDoNothing) {

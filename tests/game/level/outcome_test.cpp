@@ -5,6 +5,7 @@
 #include "level/complete_panel.h"
 #include "game/level/level_fixture.h"
 #include "platform/app/application.h"
+#include "player/sensitivity_handler.h"
 
 namespace leveltest {
 namespace {
@@ -159,6 +160,62 @@ TEST_F(Outcome, AFailureShowsTheDefeatAtOnceAndThePanelAfterThreeSeconds) {
   EXPECT_EQ(Interstitials(), adsBefore + 1);
   EXPECT_EQ(Reports(ProgressionStatus::Fail), std::vector<std::string>{"Career mode Level 5Failed"});
 }
+
+TEST_F(Outcome, TheDefeatDisplayHidesTheRobotsPlayControls) {
+  LevelRig& r = Start(GameMode::Career);
+  for (const auto& g : mm().robotControls) ASSERT_TRUE(Shown(g));
+  mm().LevelFailed();
+  EXPECT_TRUE(Shown(mm().defeatPrefab));
+  for (const auto& g : mm().robotControls) EXPECT_FALSE(Shown(g)) << g->name;
+  EXPECT_FALSE(Shown(r.robotButtons));
+  Run(3.05);
+  EXPECT_TRUE(Shown(mm().failedPanel));
+  for (const auto& g : mm().robotControls) EXPECT_FALSE(Shown(g)) << g->name;
+}
+
+TEST_F(Outcome, TheCompletionPanelComesWithoutTheRobotsPlayControls) {
+  Start(GameMode::Career);
+  mm().EnemyKilled();
+  mm().EnemyKilled();
+  Run(5.1);
+  ASSERT_TRUE(Shown(mm().CompletedPanel));
+  for (const auto& g : mm().robotControls) EXPECT_FALSE(Shown(g)) << g->name;
+}
+
+// ---- no refill offer once the level is decided ---------------------------------------
+
+class NoRefillAtTheEnd : public Outcome {
+ protected:
+  // Decides level 0 (won by two kills or failed), then hurts the robot below the offer's
+  // threshold during the end wait and again under the end panel.
+  void HurtAfter(bool win, float timeUnderPanel) {
+    LevelRig& r = Start(GameMode::Career);
+    auto* offer = Make("HealthRefill")->AddComponent<SensitivityHandler>();
+    offer->_player = r.robotBody;
+    offer->videoPanel = Hidden("HealthRefillPanel");
+    if (win) {
+      Win();
+    } else {
+      mm().LevelFailed();
+    }
+    Run(1);
+    r.robotBody->SetHealth(40);
+    offer->CheckHealth();
+    EXPECT_FALSE(Shown(offer->videoPanel));
+    EXPECT_FALSE(offer->isHealthGiven);  // the level's offer was never made
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    Run(4.2);
+    EXPECT_TRUE(Shown(win ? mm().CompletedPanel : mm().failedPanel));
+    r.robotBody->SetHealth(20);
+    offer->CheckHealth();
+    EXPECT_FALSE(Shown(offer->videoPanel));
+    EXPECT_EQ(engine::Time::timeScale, timeUnderPanel);  // as the end sequence left it
+    EXPECT_EQ(log.CountContaining("the level has ended; no refill offer"), 1u);  // said once
+  }
+};
+
+TEST_F(NoRefillAtTheEnd, AfterAWin) { HurtAfter(true, 1.0f); }
+TEST_F(NoRefillAtTheEnd, AfterAFailure) { HurtAfter(false, 0.0f); }
 
 TEST_F(Outcome, ShooterModeFailsWithoutTheDefeatDisplay) {
   LevelRig& r = Start(GameMode::Shooter);

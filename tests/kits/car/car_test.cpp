@@ -334,6 +334,69 @@ TEST_F(CarCameraTest, NewTargetIsTakenAtOnce) {
   EXPECT_EQ(follow->playerCar(), other);
 }
 
+// A box of scenery (size in m) standing where `at` is.
+GameObject* Block(const char* name, Vector3 at, Vector3 size) {
+  GameObject* g = GameObject::Create(name);
+  g->transform()->SetPosition(at);
+  g->AddComponent<BoxCollider>()->SetSize(size);
+  return g;
+}
+
+// The camera's distance from the point it looks at, over the full one.
+float Share(CarCamera* follow, CarController* car) {
+  const Vector3 pivot = car->transform()->position() + Vector3::up * follow->lookHeight;
+  const float full = std::sqrt(follow->distance * follow->distance +
+                               (follow->height - follow->lookHeight) * (follow->height - follow->lookHeight));
+  return Vector3::Distance(follow->transform()->position(), pivot) / full;
+}
+
+TEST_F(CarCameraTest, ATreeBehindTheCarPullsTheCameraInFrontOfItAndClearItEasesBack) {
+  Run(0.5f);
+  ASSERT_NEAR(Share(follow, car), 1, 0.02f);
+  const float carZ = car->transform()->position().z;
+  GameObject* tree = Block("Tree", Vector3(0, 1.5f, carZ - 4), Vector3(1, 3, 1));
+  Run(0.3f);
+  const float treeFront = carZ - 3.5f;
+  EXPECT_GT(follow->transform()->position().z, treeFront) << "in front of the tree, not in or behind it";
+  EXPECT_LT(Share(follow, car), 0.6f);
+  EXPECT_GT(Share(follow, car), follow->minDistanceShare - 0.01f);
+  tree->SetActive(false);
+  Run(0.3f);
+  const float easing = Share(follow, car);
+  EXPECT_LT(easing, 0.9f) << "back out gently, not in one jump";
+  Run(4);
+  EXPECT_NEAR(Share(follow, car), 1, 0.03f);
+}
+
+TEST_F(CarCameraTest, OnlySolidStillSceneryPullsTheCameraIn) {
+  Run(0.5f);
+  const Vector3 between = car->transform()->position() + Vector3(0, 1.5f, -4);
+  struct Case {
+    const char* what;
+    void (*make)(Vector3 at);
+  };
+  const Case cases[] = {
+      {"small debris", [](Vector3 at) { Block("Debris", at, Vector3(0.3f, 0.3f, 0.3f)); }},
+      {"a trigger", [](Vector3 at) { Block("Zone", at, Vector3(3, 3, 3))->GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+      {"a moving body",
+       [](Vector3 at) {
+         auto* rb = Block("Crate", at, Vector3(2, 2, 2))->AddComponent<Rigidbody>();
+         rb->SetUseGravity(false);
+       }},
+      {"the player", [](Vector3 at) { Block("Robot", at, Vector3(1, 2, 1))->tag = "Player"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(between);
+    Run(0.3f);
+    EXPECT_NEAR(Share(follow, car), 1, 0.02f);
+    EXPECT_FLOAT_EQ(follow->distanceShare(), 1);
+    for (const char* n : {"Debris", "Zone", "Crate", "Robot"})
+      if (GameObject* g = GameObject::Find(n)) Destroy(g);
+    Run(0.1f);
+  }
+}
+
 TEST(CarDemoScene, BuildsADrivableCarWithItsCamera) {
   Engine e;
   SceneRegistry::Register("kit-car-test", -1, [](Scene& s) { BuildDemoScene(s); });

@@ -77,6 +77,33 @@ TEST_F(GamepadTest, SticksAndTriggersFeedTheMoveLookAndFlyAxes) {
   EXPECT_FLOAT_EQ(in.AxisRaw("Horizontal"), 0);
 }
 
+// The left trigger turns the minigun (M) once pulled past half, and lets go below 0.3: a
+// trigger wavering around the line is one press.
+TEST_F(GamepadTest, TheLeftTriggerPulledPastHalfTurnsTheMinigun) {
+  const struct {
+    float value;
+    bool held, pressedNow;
+  } steps[] = {{0.3f, false, false}, {0.55f, true, true}, {0.45f, true, false}, {0.6f, true, false},
+               {0.2f, false, false}, {1.0f, true, true}, {0.0f, false, false}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.value);
+    pad.Axis(in, PadAxis::LeftTrigger, s.value);
+    Frame();
+    EXPECT_EQ(in.Key(KeyCode::M), s.held);
+    EXPECT_EQ(in.KeyDown(KeyCode::M), s.pressedNow);
+    EXPECT_FLOAT_EQ(in.AxisRaw("Space"), s.value);  // still the ship's dive
+  }
+  pad.Axis(in, PadAxis::RightTrigger, 1);
+  Frame();
+  EXPECT_FALSE(in.Key(KeyCode::M)) << "the right trigger only climbs";
+  pad.Axis(in, PadAxis::LeftTrigger, 0.9f);
+  Frame();
+  ASSERT_TRUE(in.Key(KeyCode::M));
+  pad.Unplug(in);
+  Frame();
+  EXPECT_FALSE(in.Key(KeyCode::M)) << "pulled out while held";
+}
+
 TEST_F(GamepadTest, TheDPadMovesInMenusAndFiresPowersInPlay) {
   pad.Button(in, PadButton::DPadLeft, true);
   pad.Button(in, PadButton::DPadUp, true);
