@@ -40,6 +40,7 @@ constexpr float kCareerStop = 25;  // the cannons reach far: no need to drive in
 constexpr float kShooterStop = 8;
 constexpr float kShooterTooClose = 4;
 constexpr float kShooterRoom = 6;  // m between the shooter and the side of its target
+constexpr float kShooterPointBlank = 2.5f;  // m from a car's side where its shots miss it
 constexpr float kVehicleFireRange = 150;
 constexpr float kVehicleTooClose = 12;
 constexpr float kVehicleBackOff = 14;  // the armed car keeps out of a laser car's stopping distance
@@ -148,6 +149,10 @@ Pilot::Target Pilot::PickTarget(Vector3 from, bool pickups) const {
     if (th.hp > 600) cost += 400;  // a practice post: last of all
     if (th.kind == Kind::LaserCar) cost *= 0.5f;
     if (th.object == lockedOn_.Get()) cost *= 0.7f;  // no dithering between two
+    // Right against the shooter robot a car is out of its firearms' reach (the shots start
+    // inside it): one a few metres off is the better target.
+    if (mode_ == static_cast<int>(GameMode::Shooter) && th.distance - RadiusOf(th.object) < kShooterPointBlank)
+      cost += 60;
     if (cost < bestCost) {
       bestCost = cost;
       best = Target{th.object, th.at, th.distance, true};

@@ -1,7 +1,8 @@
 // The demo's pilot against a laser car: its beam starts within 20 m and runs along its nose,
 // and the health bar it drains never refills. A vehicle faces it from a standoff, backs off
 // with its guns on it when it comes near (sooner once the bar is down) and drives away from
-// one behind it, out of its nose's line. Read from the stick the pilot pushes.
+// one behind it, out of its nose's line; near the city's edge it turns back in. Read from
+// the stick the pilot pushes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,6 +97,34 @@ TEST_F(DemoPilot, AVehicleDrivesAwayFromALaserCarBehindItAndOutOfItsLine) {
   const Stick s = Look();
   EXPECT_FLOAT_EQ(s.vertical, 1);
   EXPECT_GT(std::fabs(s.horizontal), 0.3f) << "straight ahead stays in its beam";
+}
+
+TEST_F(DemoPilot, AVehicleTurnsBackInBeforeTheCitysEdge) {
+  // An enemy due east, the vehicle facing it: well inside it drives straight at it; near
+  // the east edge, whose drop fails the level, it turns round instead.
+  struct Case {
+    float x;
+    bool turns;
+  } cases[] = {{60, false}, {170, true}};
+  for (const Case& c : cases) {
+    car->transform()->SetPosition(Vector3(c.x, 0, 0));
+    car->transform()->SetForward(Vector3::right);
+    GameObject* droid = GameObject::Create("Droid");
+    droid->transform()->SetPosition(Vector3(c.x + 60, 0, 0));
+    auto* hp = droid->AddComponent<DamageManager>();
+    hp->isEnemy = true;
+    const Stick s = Look();
+    if (c.turns) {
+      EXPECT_FLOAT_EQ(std::fabs(s.horizontal), 1) << c.x;
+      EXPECT_LT(s.vertical, 1) << c.x;
+    } else {
+      EXPECT_NEAR(s.horizontal, 0, 1e-3) << c.x;
+      EXPECT_FLOAT_EQ(s.vertical, 1) << c.x;
+    }
+    e.DestroyImmediate(droid);
+    hand.ReleaseAll();
+    e.Frame(1.0 / 60);
+  }
 }
 
 }  // namespace
