@@ -67,6 +67,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/presentation.h"
 #include "platform/render/render_system.h"
 #include "platform/scenes/scene.h"
@@ -1097,6 +1098,12 @@ Result RunGame(int droids, int frames) {
                   mm->failedPanel && mm->failedPanel->activeInHierarchy() ? ", FAILED panel shown" : "",
                   mm->CompletedPanel && mm->CompletedPanel->activeInHierarchy() ? ", COMPLETED panel shown" : "");
     res.note = buf;
+    if (PhysicsWorld* pw = PhysicsWorld::Find()) {
+      const PhysicsWorld::ContactPools pools = pw->contactPools();
+      std::snprintf(buf, sizeof buf, "; contact pools %d algorithms, %d manifolds (%.1f MB added to the first 4,096 each)",
+                    pools.algorithms, pools.manifolds, static_cast<double>(pools.addedBytes) / (1024.0 * 1024.0));
+      res.note += buf;
+    }
   }
   return res;
 }

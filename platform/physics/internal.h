@@ -253,6 +253,7 @@ class PoolingDispatcher : public btCollisionDispatcher {
   int extraManifoldCapacity() const { return manifolds_.ExtraCapacity(); }
   int algorithmCapacity() const { return algorithms_.Capacity(); }
   int manifoldCapacity() const { return manifolds_.Capacity(); }
+  std::size_t addedBytes() const { return algorithms_.AddedBytes() + manifolds_.AddedBytes(); }
   int usedAlgorithms() const { return algorithms_.Used(); }
   int usedManifolds() const { return manifolds_.Used(); }
 
@@ -269,6 +270,9 @@ class PoolingDispatcher : public btCollisionDispatcher {
     int ExtraCapacity() const;
     int Capacity() const { return first_->getMaxCount() + ExtraCapacity(); }
     int Used() const;
+    std::size_t AddedBytes() const {
+      return static_cast<std::size_t>(ExtraCapacity()) * static_cast<std::size_t>(elementSize());
+    }
 
    private:
     btPoolAllocator* first_;  // the configuration's

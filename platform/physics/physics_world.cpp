@@ -36,6 +36,10 @@ int PhysicsWorld::colliderCount() const { return world_->colliderCount(); }
 std::uint32_t PhysicsWorld::staticSolidVersion() const { return world_->staticSolidVersion(); }
 int PhysicsWorld::touchingPairCount() const { return world_->pairCount(); }
 std::int64_t PhysicsWorld::stepCount() const { return world_->steps(); }
+PhysicsWorld::ContactPools PhysicsWorld::contactPools() const {
+  const physics_internal::PoolingDispatcher& d = world_->dispatcher();
+  return {d.algorithmCapacity(), d.manifoldCapacity(), d.addedBytes()};
+}
 
 PhysicsWorld* PhysicsWorld::Find() { return g_current; }
 

@@ -6,6 +6,7 @@
 // transforms and contact callbacks are delivered, outside Bullet's iteration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,6 +36,15 @@ class PhysicsWorld final : public EngineSystem {
   std::uint32_t staticSolidVersion() const;
   int touchingPairCount() const;
   std::int64_t stepCount() const;
+  // The pools contact algorithms and manifolds come from: the collision configuration's
+  // own (4,096 elements each) and those added as a level's pairs peaked, kept until the
+  // world goes.
+  struct ContactPools {
+    int algorithms = 0;  // elements in all
+    int manifolds = 0;
+    std::size_t addedBytes = 0;  // held by the added pools
+  };
+  ContactPools contactPools() const;
 
   physics_internal::World& internal() { return *world_; }
 
