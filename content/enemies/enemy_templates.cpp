@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/art/enemy_art.h"
 #include "content/enemies/enemy_behaviours.h"
 #include "enemies/population/despawner.h"
 #include "enemies/population/way_point_enemies.h"
@@ -166,6 +167,8 @@ GameObject* TrafficCarTemplate(const char* name, const CarLook& look, float spee
   t->speed = speed;
   HitPoints(g, 100, false)->enablePolice = callsPolice;
   Despawn(g, shell, false, true, false);
+  art::DressRoadCar(g, shell, look.size,
+                    callsPolice ? art::RoadCar::Taxi : look.size.y > 1.5f ? art::RoadCar::Van : art::RoadCar::Sedan);
   return g;
 }
 
@@ -233,6 +236,7 @@ GameObject* PoliceCar() {
   f->handleTriggerPos = handle->transform();
   if (auto* a = officer->GetComponent<engine::NavMeshAgent>()) f->driverComponents.emplace_back(a);
   f->meshRenders.emplace_back(shell);
+  art::DressRoadCar(g, shell, {1.8f, 1.2f, 4.2f}, art::RoadCar::Police);
   return g;
 }
 
@@ -298,6 +302,7 @@ GameObject* ShootingCar() {
   gunner->range = 45;
   HitPoints(g, 150, true);
   Despawn(g, shell, false, true, false);
+  art::DressRoadCar(g, shell, {1.8f, 1.2f, 4.2f}, art::RoadCar::Gunner);
   return g;
 }
 
@@ -397,6 +402,7 @@ GameObject* WalkingRobot() {
   }
   HitPoints(g, 200, true);
   Despawn(g, body, true, false, false);
+  art::DressWalkingRobot(g, body, 2.6f);
   return g;
 }
 
@@ -446,6 +452,10 @@ GameObject* PathEnemy(const char* name, bool ship) {
   gunner->range = ship ? 120 : 90;
   HitPoints(g, ship ? 400 : 200, true);
   Despawn(g, body, false, false, true)->clearDistance = 400;  // they keep to their paths
+  if (ship)
+    art::DressEnemyShip(g, body, size);
+  else
+    art::DressHelicopter(g, body, size);
   return g;
 }
 
@@ -471,6 +481,7 @@ GameObject* Dragon() {
   mover->loopMode = kits::spline::LoopMode::Loop;
   g->AddComponent<DeadDragon>();
   HitPoints(g, 500, true);
+  art::DressDragon(g, {3, 2.5f, 8});
   return g;
 }
 

@@ -951,14 +951,13 @@ R* Look(const std::string& name, engine::Transform* parent, std::shared_ptr<engi
 
 constexpr float kRobotScale = 0.85f;  // the model is 2.4 m; the walking form about 2 m
 
-void DressRobot(MainManager& m) {
-  GameObject* robot = m.Robot.Get();
-  if (!robot || m.materials.empty()) return;
-  engine::Transform* t = robot->transform();
+// A walking form (the robot, the shooter robot) in the robot's model and paint.
+void DressWalker(MainManager& m, GameObject* walker) {
+  if (!walker || m.materials.empty()) return;
+  engine::Transform* t = walker->transform();
   HideStandIn(t, "Body");
   HideStandIn(t, "Body/Visor");
   HideStandIn(t, "Visor");
-  for (const auto& r : m.RobotSkinMesh) HideStandIn(r.Get());
   // The meshes are the same in every level: made once, and drawn together with each other.
   static const auto legs = art::RobotMesh(art::RobotPiece::Legs);
   static const auto upper = art::RobotMesh(art::RobotPiece::Upper);
@@ -974,6 +973,14 @@ void DressRobot(MainManager& m) {
   const Vector3 pivot = torso ? torso->localPosition() : Vector3::zero;
   m.RobotSkinMesh.emplace_back(Look<engine::SkinnedMeshRenderer>("UpperLook", torso ? torso : t, upper,
                                                                  Vector3(0, centre, 0) - pivot, Vector3(s, s, s), skin()));
+}
+
+void DressRobot(MainManager& m) {
+  GameObject* robot = m.Robot.Get();
+  if (!robot) return;
+  // The layout's boxes and their limbs stop drawing: the model is the robot now.
+  for (const auto& r : m.RobotSkinMesh) HideStandIn(r.Get());
+  DressWalker(m, robot);
 }
 
 void DressCar(MainManager& m) {
@@ -1030,6 +1037,7 @@ void DressForms(MainManager& m) {
   SetSkins(m);
   if (!art::BuildLooks()) return;
   DressRobot(m);
+  DressWalker(m, m.vBotShooter.Get());
   DressCar(m);
   DressShip(m);
 }

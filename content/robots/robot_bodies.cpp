@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/art/form_art.h"
 #include "content/art/mesh_builder.h"
 #include "content/audio/sound_bank.h"
 #include "content/robots/robot_kit.h"
@@ -139,6 +140,20 @@ engine::ParticleSystem* Spray(const std::string& name, GameObject* parent, Vecto
 
 // ---- the six bodies (visual parts only; weapons are added by BuildLauncherBody) --------
 
+// What only shows on screen: lamps, grille and stacks that make the truck read as one.
+void TruckDetails(GameObject* b) {
+  if (!art::BuildLooks()) return;
+  BoxPart("Grille", b, Vector3(0, 0.9f, 2.62f), Vector3(1.4f, 0.5f, 0.05f), kDark);
+  BoxPart("Bumper", b, Vector3(0, 0.5f, 2.68f), Vector3(2.3f, 0.25f, 0.15f), kMetal);
+  for (int s = -1; s <= 1; s += 2) {
+    const float x = static_cast<float>(s);
+    BoxPart("Headlight", b, Vector3(0.85f * x, 0.95f, 2.62f), Vector3(0.35f, 0.22f, 0.06f), Color{1, 0.95f, 0.75f, 1});
+    CylinderPart("Stack", b, Vector3(1.0f * x, 2.3f, 1.15f), 0.09f, 1.6f, kMetal, false);
+    BoxPart("Mirror", b, Vector3(1.25f * x, 1.75f, 2.4f), Vector3(0.1f, 0.3f, 0.15f), kDark);
+  }
+  BoxPart("RoofLights", b, Vector3(0, 2.25f, 2.2f), Vector3(1.2f, 0.1f, 0.15f), Color{1, 0.7f, 0.1f, 1});
+}
+
 void TruckBody(GameObject* b, Color p) {
   BoxPart("Cab", b, Vector3(0, 1.3f, 1.9f), Vector3(2.2f, 1.8f, 1.4f), p);
   BoxPart("Windscreen", b, Vector3(0, 1.7f, 2.62f), Vector3(1.9f, 0.7f, 0.05f), Color{0.3f, 0.5f, 0.7f, 1});
@@ -149,6 +164,7 @@ void TruckBody(GameObject* b, Color p) {
     CylinderPart("Wheel" + std::to_string(i), b, Vector3(x, 0.45f, z), 0.45f, 0.35f, kDark, false)
         ->transform()->SetLocalEulerAngles(Vector3(0, 0, 90));
   }
+  TruckDetails(b);
 }
 
 void DinoBody(GameObject* b, Color p) {
@@ -276,8 +292,9 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
     const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(d.rockets - 1)) * 0.6f;
     GameObject* rocket = GameObject::Create("Rocket" + std::to_string(i), rack->transform());
     rocket->transform()->SetLocalPosition(Vector3(x, 0, 0));
-    CylinderPart("Tube", rocket, Vector3(0, 0, 0), 0.2f, 1.6f, kMetal);
-    SpherePart("Tip", rocket, Vector3(0, 0, 0.8f), 0.2f, Color{0.9f, 0.15f, 0.1f, 1});
+    // A launch tube with the rocket's red nose out of its mouth.
+    CylinderPart("Tube", rocket, Vector3(0, 0, 0), 0.22f, 1.6f, Color{0.32f, 0.34f, 0.36f, 1});
+    ConePart("Tip", rocket, Vector3(0, 0, 0.95f), 0.17f, 0.4f, Color{0.9f, 0.15f, 0.1f, 1});
     Gun("Launcher", rocket, Vector3(0, 0, 0.4f), GunSpec{RocketTemplate(), 4, -1, 0, 0.5f}, kMetal);
     rockets->Rockets.emplace_back(rocket);
   }

@@ -152,6 +152,13 @@ engine::MeshRenderer* CylinderPart(const std::string& name, GameObject* parent, 
   return WithMesh(g, engine::Mesh::Cylinder(radius, length, 12), c);
 }
 
+engine::MeshRenderer* ConePart(const std::string& name, GameObject* parent, Vector3 pos, float radius, float length,
+                               Color c) {
+  GameObject* g = Child(name, parent, pos);
+  g->transform()->SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));  // the point (up) turns forward
+  return WithMesh(g, engine::Mesh::Cone(radius, length, 10), c);
+}
+
 engine::MeshRenderer* SpherePart(const std::string& name, GameObject* parent, Vector3 pos, float radius, Color c) {
   return WithMesh(Child(name, parent, pos), engine::Mesh::Sphere(radius, 12, 8), c);
 }

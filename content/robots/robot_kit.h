@@ -88,6 +88,9 @@ engine::MeshRenderer* BoxPart(const std::string& name, engine::GameObject* paren
                               engine::Vector3 size, engine::Color c);
 engine::MeshRenderer* CylinderPart(const std::string& name, engine::GameObject* parent, engine::Vector3 pos,
                                    float radius, float length, engine::Color c, bool alongZ = true);
+// A cone whose point is along the parent's forward (noses, horns).
+engine::MeshRenderer* ConePart(const std::string& name, engine::GameObject* parent, engine::Vector3 pos, float radius,
+                               float length, engine::Color c);
 engine::MeshRenderer* SpherePart(const std::string& name, engine::GameObject* parent, engine::Vector3 pos,
                                  float radius, engine::Color c);
 

@@ -46,6 +46,8 @@
 #include "level/main_manager.h"
 #include "platform/core/template.h"
 #include "content/robots/robot_kit.h"
+#include "content/enemies/enemy_templates.h"
+#include "platform/core/mono_behaviour.h"
 
 namespace {
 
@@ -404,6 +406,52 @@ TEST_P(LevelScreens, EffectsShowInTheWorld) {
   const engine::Rect middle{shot.w * 0.2f, shot.h * 0.2f, shot.w * 0.6f, shot.h * 0.6f};
   const float fire = Fraction(shot, middle, [](Color c) { return c.r > 0.85f && c.g > 0.3f && c.b < 0.55f && c.r - c.b > 0.4f; });
   EXPECT_GT(fire, 0.01f) << "no fireball to be seen";
+}
+
+// The enemies as models: a line-up of the road cars, the walking robot, the helicopter, the
+// enemy ship and the dragon ahead of the robot, held still, changes much of the picture.
+TEST_P(LevelScreens, EnemiesShowAsModels) {
+  Script("set MainMenuManager.modeIndex 0\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\n"
+         "set @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\nwait 2.5\n");
+  MainManager* mm = MainManager::Instance.Get();
+  ASSERT_NE(mm, nullptr);
+  if (GameObject* panel = mm->objectivePanel.Get()) panel->SetActive(false);
+  GameObject* robot = mm->Robot.Get();
+  ASSERT_NE(robot, nullptr);
+  Take("level-lineup-empty");
+  const Shot empty = shot;
+  std::filesystem::remove(path);
+  engine::Vector3 ahead = robot->transform()->forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  const engine::Vector3 right = engine::Vector3::Cross(engine::Vector3::up, ahead).normalized();
+  const engine::Vector3 base = robot->transform()->position();
+  const struct {
+    const char* name;
+    float along, across, up, turn;  // metres ahead, to the right, above; degrees turned from facing right
+  } lineup[] = {{content::kPoliceCar, 9, 4.5f, 0, 30},      {content::kTrafficSedan, 8, -6.5f, 0, -20},
+                {content::kWalkingRobot, 6, -2.6f, 0, -90},  {content::kTrafficCaller, 18, 9, 0, -30},
+                {content::kTrafficVan, 20, -11, 0, 180},     {content::kShootingCar, 24, 3, 0, 200},
+                {content::kHelicopter, 18, -7, 6.5f, 30},    {content::kDragon, 32, 6, 9, 160},
+                {content::kEnemyShip, 45, 16, 0, 120}};
+  for (const auto& l : lineup) {
+    const engine::Vector3 at = base + ahead * l.along + right * l.across + engine::Vector3(0, l.up, 0);
+    const engine::Quaternion facing =
+        engine::Quaternion::AngleAxis(l.turn, engine::Vector3::up) * engine::Quaternion::LookRotation(right);
+    GameObject* g = engine::Instantiate(engine::Templates::Find(l.name), at, facing);
+    ASSERT_NE(g, nullptr) << l.name;
+    // Held still for the picture: no driving, walking, flying or shooting.
+    for (auto* b : g->GetComponentsInChildren<engine::MonoBehaviour>(true)) b->SetEnabled(false);
+    g->transform()->SetPositionAndRotation(at, facing);  // those that fly paths were put on one
+  }
+  for (int i = 0; i < 3; ++i) e->Frame(1.0 / 60);
+  Take("level-enemies");
+  const engine::Rect middle{0, shot.h * 0.3f, static_cast<float>(shot.w), shot.h * 0.45f};
+  int differ = 0, all = 0;
+  for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.height); y += 3)
+    for (int x = 0; x < shot.w; x += 3, ++all)
+      if (Distance(shot.At(x, y), empty.At(x, y)) > 0.1f) ++differ;
+  EXPECT_GT(static_cast<float>(differ) / static_cast<float>(all), 0.04f) << "the line-up barely shows";
 }
 
 // The tank's gun sight: through it the picture is the barrel's view with the reticle across

@@ -132,6 +132,14 @@ TEST_F(FormLooks, TheModelsDrawInTheSelectedRobotsPaintAndTheStandInsDoNot) {
     ASSERT_NE(g, nullptr) << standIn;
     for (auto* r : g->GetComponents<engine::Renderer>()) EXPECT_FALSE(r->enabled()) << standIn;
   }
+  // The shooter robot walks in the same model and paint.
+  GameObject* shooter = mm.vBotShooter.Get();
+  ASSERT_NE(shooter, nullptr);
+  GameObject* shooterLegs = Child(shooter, "LegsLook");
+  ASSERT_NE(shooterLegs, nullptr);
+  EXPECT_EQ(shooterLegs->GetComponent<engine::SkinnedMeshRenderer>()->sharedMaterial()->color, skin);
+  EXPECT_NE(Child(shooter, "UpperLook"), nullptr);
+  EXPECT_FALSE(Child(shooter, "Body")->GetComponent<engine::MeshRenderer>()->enabled());
   EXPECT_EQ(mm.CarMeshRendere->gameObject()->name, "CarLook");
   EXPECT_EQ(mm.CarMeshRendere->sharedMaterial()->color, content::art::Shade(skin, 0.95f));
   EXPECT_EQ(mm.JetMeshRenderer->gameObject()->name, "ShipLook");
