@@ -22,12 +22,14 @@
 #include "enemies/droids/sight.h"
 #include "enemies/droids/weapons.h"
 #include "platform/animation/animator.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/template.h"
 #include "platform/math/color.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -107,6 +109,9 @@ struct DroidParts {
 DroidParts Skeleton(const char* name, const char* debris, float mass, bool dynamic, bool gravity, float spotting) {
   DroidParts d;
   d.root = GameObject::Create(name);
+  // Sensing volumes never pair with a droid's body: they only look for the player, and a
+  // crowd of droids would keep a pair per droid in every other droid's sphere each step.
+  d.root->layer = kDroidLayer;
   d.paint = Paint("DroidPaint");
   auto* animator = d.root->AddComponent<engine::Animator>();
   animator->SetController(bb::MakeDroidAnimatorController());
@@ -347,7 +352,17 @@ GameObject* Wreck(const char* name, std::initializer_list<const char*> parts, Ve
 
 }  // namespace
 
+namespace {
+void IgnoreDroidsInSensors() { engine::Physics::IgnoreLayerCollision(kSensorLayer, kDroidLayer); }
+}  // namespace
+
 void RegisterDroidTemplates() {
+  // Every engine starts from the default collision matrix: the droids' rule comes back
+  // with each one, and holds at once for an engine already running.
+  static const bool reset = (engine::RegisterStaticReset(&IgnoreDroidsInSensors), true);
+  (void)reset;
+  engine::LayerMask::SetName(kDroidLayer, kDroidLayerName);
+  IgnoreDroidsInSensors();
   // Leaves first: the droids look their shots and wrecks up by name when built.
   engine::Templates::Register(kDroidShotExplosion, BuildShotExplosion);
   engine::Templates::Register(kDroidHomingShot, BuildHomingShot);

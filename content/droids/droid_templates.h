@@ -15,6 +15,11 @@ inline constexpr const char* kWheeledDroidDebris = "WheeledDroidDebris";
 inline constexpr const char* kHoverDroidDebris = "HoverDroidDebris";
 inline constexpr const char* kTurretDroidDebris = "TurretDroidDebris";
 
+// The droids' bodies are on a layer of their own, which the sensing volumes (the layer
+// rays ignore) do not meet; queries and every other layer see it as the default one.
+inline constexpr int kDroidLayer = 8;
+inline constexpr const char* kDroidLayerName = "Droid";
+
 // Registers every droid template; calling it again replaces them with the same.
 void RegisterDroidTemplates();
 

@@ -62,6 +62,9 @@ void SelectedRobotPanel::OnEnable() {
 }
 
 void KeyToButton::Update() {
+  // Nothing to do until the key goes down, and one of these runs per key and control
+  // every frame: no component search before that.
+  if (!holding_ && !engine::Input::GetKeyDown(key)) return;
   GameObject* b = button.Get();
   if (!b || key == engine::KeyCode::None) return;
   auto* hold = b->GetComponent<kits::touch::TouchButton>();

@@ -77,10 +77,10 @@ void AI::OnLostTrack() {
 }
 
 namespace {
-// Read every frame by every droid: made once, not per call.
-const std::string& ActiveParameter() {
-  static const std::string name = AI::kActiveParameter;
-  return name;
+// Read every frame by every droid: hashed once, not per call.
+int ActiveParameter() {
+  static const int id = engine::Animator::StringToHash(AI::kActiveParameter);
+  return id;
 }
 }  // namespace
 
@@ -95,7 +95,7 @@ bool AI::IsActive() const {
 
 bool AI::InState(const char* path) const {
   const engine::Animator* a = animator.Get();
-  return a && a->GetCurrentAnimatorStateInfo(0).IsName(path);
+  return a && a->CurrentStateIs(0, path);
 }
 
 bool AI::IsReady() const { return InState(kActiveState); }

@@ -133,7 +133,8 @@ void WheelerMovementMotor::Update() {
   engine::Animator* a = GetAnimator();
   Rigidbody* rb = body();
   if (a && rb) {
-    static const std::string horizontal = "horizontal", vertical = "vertical";
+    static const int horizontal = engine::Animator::StringToHash("horizontal");
+    static const int vertical = engine::Animator::StringToHash("vertical");
     a->SetFloat(horizontal, rb->angularVelocity().y * horizontalAxisScale);
     a->SetFloat(vertical, rb->velocity().magnitude() * verticalAxisScale);
   }

@@ -49,6 +49,7 @@ struct AnimatorCompiled {
   std::shared_ptr<const AnimatorController> source;  // keeps every desc pointer valid
   std::vector<AnimatorCompiledLayer> layers;
   std::unordered_map<std::string, int> paramIndex;
+  std::vector<int> paramIds;  // StringToHash of each parameter's name, by index
   std::vector<AnimatorControllerParameter> params;
 };
 
@@ -91,6 +92,7 @@ std::shared_ptr<const AnimatorCompiled> Compile(std::shared_ptr<const AnimatorCo
   for (const auto& p : src->parameters) {
     if (c->paramIndex.count(p.name)) continue;
     c->paramIndex[p.name] = static_cast<int>(c->params.size());
+    c->paramIds.push_back(Animator::StringToHash(p.name));
     c->params.push_back(p);
   }
   for (std::size_t li = 0; li < src->layers.size(); ++li) {
@@ -341,13 +343,33 @@ int Animator::ParamIndex(const std::string& name, AnimatorParameterType type, bo
     WarnOnce("?" + name, Who() + ": parameter '" + name + "' does not exist");
     return -1;
   }
-  const AnimatorParameterType actual = compiled_->params[it->second].type;
+  return CheckParamType(it->second, name, type, forWrite);
+}
+
+int Animator::ParamIndex(int id, AnimatorParameterType type, bool forWrite) const {
+  if (!compiled_) {
+    WarnOnce("#none", Who() + ": has no controller, so parameter id " + std::to_string(id) + " cannot be used");
+    return -1;
+  }
+  const auto& ids = compiled_->paramIds;
+  // A handful of parameters: a scan beats a hash. Names that hash alike resolve to the first.
+  const auto at = std::find(ids.begin(), ids.end(), id);
+  if (at == ids.end()) {
+    WarnOnce("?#" + std::to_string(id), Who() + ": no parameter has id " + std::to_string(id));
+    return -1;
+  }
+  const int i = static_cast<int>(at - ids.begin());
+  return CheckParamType(i, compiled_->params[i].name, type, forWrite);
+}
+
+int Animator::CheckParamType(int index, const std::string& name, AnimatorParameterType type, bool forWrite) const {
+  const AnimatorParameterType actual = compiled_->params[index].type;
   const bool ok = actual == type || (!forWrite && type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
   if (!ok) {
     WarnOnce("!" + name + TypeName(type), Who() + ": parameter '" + name + "' is a " + TypeName(actual) + ", not a " + TypeName(type));
     return -1;
   }
-  return it->second;
+  return index;
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -364,6 +386,20 @@ void Animator::SetInteger(const std::string& name, int value) {
 }
 void Animator::SetFloat(const std::string& name, float value) {
   if (int i = ParamIndex(name, AnimatorParameterType::Float, true); i >= 0) params_[i].f = value;
+}
+void Animator::SetBool(int id, bool value) {
+  if (int i = ParamIndex(id, AnimatorParameterType::Bool, true); i >= 0) params_[i].b = value;
+}
+void Animator::SetFloat(int id, float value) {
+  if (int i = ParamIndex(id, AnimatorParameterType::Float, true); i >= 0) params_[i].f = value;
+}
+bool Animator::GetBool(int id) const {
+  int i = ParamIndex(id, AnimatorParameterType::Bool, false);
+  return i >= 0 && params_[i].b;
+}
+float Animator::GetFloat(int id) const {
+  int i = ParamIndex(id, AnimatorParameterType::Float, false);
+  return i >= 0 ? params_[i].f : 0.0f;
 }
 bool Animator::GetBool(const std::string& name) const {
   int i = ParamIndex(name, AnimatorParameterType::Bool, false);
@@ -420,6 +456,17 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   info.speed = s.speed;
   info.loop = s.loop;
   return info;
+}
+
+bool Animator::CurrentStateIs(int layer, std::string_view name) const {
+  if (!compiled_ || layer < 0 || layer >= layerCount()) {
+    WarnOnce("layer" + std::to_string(layer), Who() + ": no layer " + std::to_string(layer));
+    return false;
+  }
+  const Slot& slot = layers_[layer].cur;
+  if (slot.state < 0) return false;
+  const auto& st = compiled_->layers[layer].states[slot.state];
+  return name == st.fullPath || name == st.desc->name;
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
@@ -803,12 +850,12 @@ void AnimatorSystem::AfterSequences() {
 FS_REGISTER(Animator) {
   t.Op("SetTrigger", &Animator::SetTrigger);
   t.Op("ResetTrigger", &Animator::ResetTrigger);
-  t.Op("SetBool", &Animator::SetBool);
+  t.Op("SetBool", static_cast<void (Animator::*)(const std::string&, bool)>(&Animator::SetBool));
   t.Op("SetInteger", &Animator::SetInteger);
-  t.Op("SetFloat", &Animator::SetFloat);
-  t.Op("GetBool", &Animator::GetBool);
+  t.Op("SetFloat", static_cast<void (Animator::*)(const std::string&, float)>(&Animator::SetFloat));
+  t.Op("GetBool", static_cast<bool (Animator::*)(const std::string&) const>(&Animator::GetBool));
   t.Op("GetInteger", &Animator::GetInteger);
-  t.Op("GetFloat", &Animator::GetFloat);
+  t.Op("GetFloat", static_cast<float (Animator::*)(const std::string&) const>(&Animator::GetFloat));
   t.Op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
   t.Op("Play", static_cast<void (Animator::*)(const std::string&, int, float)>(&Animator::Play));
   t.Op("CrossFadeInFixedTime", &Animator::CrossFadeInFixedTime);

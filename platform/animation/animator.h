@@ -70,6 +70,12 @@ class Animator : public Behaviour {
   int GetInteger(const std::string& name) const;
   float GetFloat(const std::string& name) const;
   bool HasParameter(const std::string& name) const;
+  // The same by id (StringToHash of the name), for callers that set or read a parameter
+  // every frame: no string is hashed or compared.
+  void SetBool(int id, bool value);
+  void SetFloat(int id, float value);
+  bool GetBool(int id) const;
+  float GetFloat(int id) const;
 
   int layerCount() const;
   int GetLayerIndex(const std::string& layerName) const;
@@ -77,6 +83,8 @@ class Animator : public Behaviour {
   void SetLayerWeight(int layer, float weight);
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // GetCurrentAnimatorStateInfo(layer).IsName(name) without taking a snapshot.
+  bool CurrentStateIs(int layer, std::string_view name) const;
   // The state being faded to; invalid when not in a transition.
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   bool IsInTransition(int layer) const;
@@ -161,6 +169,8 @@ class Animator : public Behaviour {
   void ResetRuntime();
   void Bind();
   int ParamIndex(const std::string& name, AnimatorParameterType type, bool forWrite) const;
+  int ParamIndex(int id, AnimatorParameterType type, bool forWrite) const;
+  int CheckParamType(int index, const std::string& name, AnimatorParameterType type, bool forWrite) const;
   void EnterState(int layer, Slot& slot, int state, float normalizedTime);
   void StepLayer(int layer, float dt);
   bool AdvanceSlot(int layer, Slot& slot, float dt);

@@ -63,6 +63,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  serial_ = 0;  // systems go during teardown: no remembered answer outlives them
   if (pendingLoad_ && pendingLoad_->scene) UnloadScene(*pendingLoad_->scene);
   pendingLoad_.reset();
   UnloadScene(*active_);

@@ -75,12 +75,25 @@ class Engine {
   SequenceScheduler& sequences() { return *sequences_; }
 
   // Systems are created on first use and live as long as the engine.
+  // Hot: input, physics and the like are asked for many times a frame, so the last answer
+  // per type is kept, tied to this engine's serial (never reused, 0 while tearing down).
   template <class S> S& System() {
+    struct Last {
+      std::uint64_t serial = 0;
+      S* system = nullptr;
+    };
+    thread_local Last last;
+    if (serial_ != 0 && last.serial == serial_) return *last.system;
+    S* raw = nullptr;
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    if (it != systemIndex_.end()) return *static_cast<S*>(it->second);
-    auto s = std::make_unique<S>();
-    S* raw = s.get();
-    AddSystem(std::move(s), std::type_index(typeid(S)));
+    if (it != systemIndex_.end()) {
+      raw = static_cast<S*>(it->second);
+    } else {
+      auto s = std::make_unique<S>();
+      raw = s.get();
+      AddSystem(std::move(s), std::type_index(typeid(S)));
+    }
+    if (serial_ != 0) last = {serial_, raw};
     return *raw;
   }
   template <class S> S* FindSystem() const {
@@ -172,6 +185,8 @@ class Engine {
   void UnloadScene(Scene& s);
 
   static inline Engine* current_ = nullptr;
+  static inline std::uint64_t lastSerial_ = 0;
+  std::uint64_t serial_ = ++lastSerial_;
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

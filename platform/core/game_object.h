@@ -14,6 +14,27 @@ namespace engine {
 
 class Scene;
 
+namespace component_cast {
+// A type that names itself with FS_OBJECT: its registered chain of bases is its C++ chain
+// (FS_OBJECT names the direct base), so a walk of a few pointers answers what
+// dynamic_cast answers by comparing type names. Interfaces and unregistered types cast.
+template <class T>
+concept Registered = std::is_base_of_v<Component, T> && requires { &T::StaticType; } &&
+                     std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>;
+
+template <class T> T* As(Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (Registered<U>) {
+    const TypeInfo* want = &U::StaticType();
+    for (const TypeInfo* t = &c->GetType(); t; t = t->base)
+      if (t == want) return static_cast<T*>(c);
+    return nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace component_cast
+
 class GameObject final : public Object {
   FS_OBJECT(GameObject, Object)
   // Creates an object in the scene being built, or else in the active scene.
@@ -57,12 +78,12 @@ class GameObject final : public Object {
 
   template <class T> T* GetComponent() const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = component_cast::As<T>(c)) return t;
     return nullptr;
   }
   template <class T> void GetComponents(std::vector<T*>& out) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = component_cast::As<T>(c)) out.push_back(t);
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;

@@ -67,6 +67,39 @@ TEST_F(DroidTemplates, EveryDroidIsAssembledAsItsBrainExpects) {
   EXPECT_NE(Templates::Find(content::kDroidStraightShot), nullptr);
 }
 
+// Records what enters a droid's spotting volume.
+class SpottingLog : public engine::MonoBehaviour {
+  FS_OBJECT(SpottingLog, engine::MonoBehaviour)
+ public:
+  std::vector<std::string> entered;
+  void OnTriggerEnter(Collider* other) override { entered.push_back(other->gameObject()->name); }
+};
+FS_REGISTER(SpottingLog) {}
+
+TEST_F(DroidTemplates, SpottingVolumesMeetThePlayerButNotOtherDroids) {
+  level.robot->transform()->SetPosition({0, 1, 40});
+  GameObject* a = Spawn(content::kWheeledDroid, {0, 0.45f, 0});
+  GameObject* b = Spawn(content::kWheeledDroid, {3, 0.45f, 0});
+  GameObject* hover = Spawn(content::kHoverDroid, {-3, 2, 0});
+  for (GameObject* d : {a, b, hover}) {
+    EXPECT_EQ(d->layer, content::kDroidLayer);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(LayerMask::kIgnoreRaycast, content::kDroidLayer));
+  }
+  auto* log = BrainOf(a)->gameObject()->AddComponent<SpottingLog>();
+  Frames(3);
+  for (const std::string& n : log->entered) EXPECT_EQ(n.find("Droid"), std::string::npos) << n << " was met";
+  EXPECT_FALSE(BrainOf(a)->IsAttacking());
+  // The droids' bodies are still hit by rays and still collide with each other.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 0.45f, 10}, Vector3::back, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject(), b);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(content::kDroidLayer, content::kDroidLayer));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(content::kDroidLayer, LayerMask::kDefault));
+  level.robot->transform()->SetPosition({0, 1, 8});
+  ASSERT_TRUE(RunUntil([&] { return BrainOf(a)->IsAttacking(); }, 1));
+  EXPECT_NE(std::find(log->entered.begin(), log->entered.end(), level.robot->name), log->entered.end());
+}
+
 TEST_F(DroidTemplates, AWheeledDroidSpotsWakesChasesAndHurtsThePlayer) {
   level.robot->transform()->SetPosition({0, 1, 20});
   GameObject* droid = Spawn(content::kWheeledDroid, {0, 0.45f, 0});

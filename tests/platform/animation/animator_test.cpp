@@ -334,6 +334,47 @@ TEST_F(AnimatorTest, BrokenContentIsReportedOnceAndIgnored) {
   EXPECT_EQ(log.CountContaining("parameter 'Speed' is a float, not a bool"), 1u);
 }
 
+// Hot callers use parameter ids and test the state without a snapshot: the same values,
+// states and warnings as the names.
+TEST_F(AnimatorTest, ParameterIdsAndStateTestsAgreeWithTheNames) {
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("Speed", AnimatorParameterType::Float);
+  c->AddParameter("Active", AnimatorParameterType::Bool);
+  c->AddParameter("Go", AnimatorParameterType::Trigger);
+  auto& base = c->baseLayer();
+  auto& idle = base.AddState("Idle", Clip("idle", 1, true));
+  base.AddState("Run", Clip("run", 1, true));
+  idle.AddTransition("Run").If("Active");
+  anim->SetController(c);
+  const int speed = Animator::StringToHash("Speed"), active = Animator::StringToHash("Active");
+  anim->SetFloat(speed, 2.5f);
+  EXPECT_EQ(anim->GetFloat("Speed"), 2.5f);
+  EXPECT_EQ(anim->GetFloat(speed), 2.5f);
+  anim->SetFloat("Speed", 1);
+  EXPECT_EQ(anim->GetFloat(speed), 1.0f);
+  EXPECT_TRUE(anim->CurrentStateIs(0, "Idle"));
+  EXPECT_TRUE(anim->CurrentStateIs(0, "Base Layer.Idle"));
+  EXPECT_FALSE(anim->CurrentStateIs(0, "Run"));
+  anim->SetBool(active, true);
+  EXPECT_TRUE(anim->GetBool("Active"));
+  EXPECT_TRUE(anim->GetBool(active));
+  Frames(2);
+  EXPECT_TRUE(anim->CurrentStateIs(0, "Run"));
+  EXPECT_EQ(anim->CurrentStateIs(0, "Base Layer.Run"), anim->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.Run"));
+  // A trigger reads as a bool; wrong types and unknown ids are warned about once each.
+  anim->SetTrigger("Go");
+  EXPECT_TRUE(anim->GetBool(Animator::StringToHash("Go")));
+  LogCapture log;
+  anim->SetBool(speed, true);
+  anim->SetBool(speed, true);
+  anim->SetFloat(Animator::StringToHash("Sped"), 1);
+  EXPECT_EQ(anim->GetFloat(Animator::StringToHash("Sped")), 0.0f);
+  EXPECT_FALSE(anim->CurrentStateIs(3, "Run"));
+  EXPECT_EQ(log.CountContaining("parameter 'Speed' is a float, not a bool"), 1u);
+  EXPECT_EQ(log.CountContaining("no parameter has id " + std::to_string(Animator::StringToHash("Sped"))), 1u);
+  EXPECT_EQ(log.CountContaining("no layer 3"), 1u);
+}
+
 TEST_F(AnimatorTest, EventThatDestroysItsObjectEndsTheAdvance) {
   auto clip = Clip("die", 0.5f, false);
   clip->AddEvent(0.1f, "Vanish").AddEvent(0.2f, "OnEnd");

@@ -5,6 +5,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/mono_behaviour.h"
 #include "platform/core/register.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 using namespace engine;
 
@@ -18,6 +20,19 @@ class Special : public Tagged {
 };
 FS_REGISTER(Tagged) {}
 FS_REGISTER(Special) {}
+
+// Lookups by registered type walk the registered bases; these shapes must still be found
+// exactly as a C++ cast finds them.
+struct Pingable {
+  virtual ~Pingable() = default;
+  virtual int Ping() const = 0;
+};
+class Unregistered : public Special {};  // no FS_OBJECT: reports Special's type
+class Pinger : public Tagged, public Pingable {
+  FS_OBJECT(Pinger, Tagged)
+  int Ping() const override { return 7; }
+};
+FS_REGISTER(Pinger) {}
 
 void ExpectNear(const Vector3& a, const Vector3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-4);
@@ -65,6 +80,30 @@ TEST_F(Hierarchy, LookupsRespectInactiveFlags) {
   EXPECT_EQ(GameObject::Find("root/hidden/leaf"), leaf);
   EXPECT_EQ(leaf->GetComponentInParent<Tagged>(), leaf->GetComponent<Special>());
   EXPECT_EQ(leaf->Path(), "root/hidden/leaf");
+}
+
+TEST_F(Hierarchy, ComponentLookupsByTypeMatchTheCppHierarchy) {
+  GameObject* g = GameObject::Create("g");
+  auto* body = g->AddComponent<Rigidbody>();
+  auto* unreg = g->AddComponent<Unregistered>();
+  auto* pinger = g->AddComponent<Pinger>();
+  EXPECT_EQ(g->GetComponent<Rigidbody>(), body);
+  EXPECT_EQ(g->GetComponent<Tagged>(), unreg);   // the first that is one
+  EXPECT_EQ(g->GetComponent<Special>(), unreg);  // through a type with no registration of its own
+  EXPECT_EQ(g->GetComponent<Unregistered>(), unreg);
+  EXPECT_EQ(g->GetComponent<Pinger>(), pinger);
+  ASSERT_NE(g->GetComponent<Pingable>(), nullptr);  // an interface on a second base
+  EXPECT_EQ(g->GetComponent<Pingable>()->Ping(), 7);
+  EXPECT_EQ(g->GetComponent<Pingable>(), static_cast<Pingable*>(pinger));
+  EXPECT_EQ(g->GetComponent<MonoBehaviour>(), unreg);
+  EXPECT_EQ(g->GetComponent<Behaviour>(), body);
+  EXPECT_EQ(g->GetComponent<Collider>(), nullptr);
+  std::vector<Tagged*> tagged;
+  g->GetComponents(tagged);
+  EXPECT_EQ(tagged, (std::vector<Tagged*>{unreg, pinger}));
+  std::vector<Component*> all;
+  g->GetComponents(all);
+  EXPECT_EQ(all.size(), g->components().size());
 }
 
 TEST_F(Hierarchy, FindWithTagTakesTheFirstInHierarchyOrder) {
