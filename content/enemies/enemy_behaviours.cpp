@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "enemies/population/create_ai.h"
 #include "enemies/road/dragon_spawner.h"
@@ -42,6 +43,7 @@ FS_REGISTER(ShotTracer) {
   t.Field("width", &ShotTracer::width);
   t.Field("colour", &ShotTracer::colour);
   t.Property<bool>("showing", [](ShotTracer& s) { return s.showing(); }, nullptr);
+  t.Property<int>("shotsTraced", [](ShotTracer& s) { return s.shotsTraced(); }, nullptr);
 }
 FS_REGISTER(Pedestrian) {
   t.Field("strollRadius", &Pedestrian::strollRadius);
@@ -99,24 +101,27 @@ void AimAtPlayer::Aim() {
 void ShotTracer::Awake() {
   auto* shooter = GetComponent<kits::shooter::AIShooter>();
   if (!shooter) return;
+  shooter_ = shooter;
+  seen_ = shooter->shotsFired();
   GameObject* g = GameObject::Create("ShotStreak", transform());
   g->layer = engine::LayerMask::kIgnoreRaycast;  // a drawing only: rays and hits pass it by
-  g->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3::one);
+  static const std::shared_ptr<engine::Mesh> box = engine::Mesh::Box(Vector3::one);  // one for all
+  g->AddComponent<engine::MeshFilter>()->mesh = box;
   auto look = engine::Material::Create("ShotStreak", colour);
   look->lit = false;
   g->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
   g->SetActive(false);
   streak_ = g;
-  engine::Ref<ShotTracer> self(this);
-  listener_ = shooter->onShot.AddListener([self](Vector3 from, Vector3 to) {
-    if (ShotTracer* t = self.Get(); t && t->isActiveAndEnabled()) t->Show(from, to);
-  });
 }
 
-void ShotTracer::OnDestroy() {
-  if (auto* shooter = GetComponent<kits::shooter::AIShooter>(); shooter && listener_)
-    shooter->onShot.RemoveListener(listener_);
-  listener_ = 0;
+void ShotTracer::OnEnable() {
+  // Shots fired while switched off (or before) are not drawn late.
+  if (auto* shooter = shooter_.Get()) seen_ = shooter->shotsFired();
+}
+
+void ShotTracer::OnDisable() {
+  // Not left hanging in the air, nor shown again when a pooled enemy comes back.
+  if (GameObject* g = streak_.Get()) g->SetActive(false);
 }
 
 void ShotTracer::Show(const Vector3& from, const Vector3& to) {
@@ -130,12 +135,21 @@ void ShotTracer::Show(const Vector3& from, const Vector3& to) {
   t->SetLocalScale({width / parentScale.x, width / parentScale.y, length / parentScale.z});
   g->SetActive(true);
   until_ = static_cast<float>(engine::Time::time) + showFor;
+  ++traced_;
 }
 
 bool ShotTracer::showing() const { return streak_ && streak_->activeSelf(); }
 
-void ShotTracer::Update() {
-  if (GameObject* g = streak_.Get(); g && g->activeSelf() && engine::Time::time >= until_) g->SetActive(false);
+// After every Update, so a shot shows in the frame it was fired.
+void ShotTracer::LateUpdate() {
+  GameObject* g = streak_.Get();
+  if (!g) return;
+  if (auto* shooter = shooter_.Get(); shooter && shooter->shotsFired() != seen_) {
+    seen_ = shooter->shotsFired();
+    Show(shooter->lastShotFrom(), shooter->lastShotTo());
+  } else if (g->activeSelf() && engine::Time::time >= until_) {
+    g->SetActive(false);
+  }
 }
 
 void Pedestrian::Start() { home_ = transform()->position(); }

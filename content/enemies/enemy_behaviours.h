@@ -15,6 +15,9 @@ class NavMeshAgent;
 namespace kits::launcher {
 class Launcher;
 }
+namespace kits::shooter {
+class AIShooter;
+}
 class DamageManager;
 class EnemyCar;
 class MainManager;
@@ -35,24 +38,35 @@ class AimAtPlayer : public engine::MonoBehaviour {
   void Aim();
 };
 
-// Draws the ray-cast shots of a shooter-kit AI (the police officer): a thin bright streak
-// from his eyes to where the shot ended, for a moment. The kit's shots have no look of
-// their own, and without it the player cannot tell who is firing at him.
+// The streak colours of the kinds that fire ray-cast shots.
+inline constexpr engine::Color kPoliceShotColour{1, 0.9f, 0.45f, 1};
+inline constexpr engine::Color kSoldierShotColour{1, 0.2f, 0.12f, 1};
+inline constexpr engine::Color kHeavyShotColour{1, 0.45f, 0.1f, 1};
+
+// Draws the ray-cast shots of a shooter-kit AI (police officer, foot soldiers): a thin
+// bright streak from his eyes to where the shot ended, for a moment. The kit's shots have
+// no look of their own, and without it the player cannot tell who is firing at him. The
+// streak is built once and re-placed for each shot, found by polling the shooter's count,
+// so a shot costs no allocation.
 class ShotTracer : public engine::MonoBehaviour {
   FS_OBJECT(ShotTracer, engine::MonoBehaviour)
   float showFor = 0.08f;  // s
   float width = 0.06f;    // m
-  engine::Color colour{1, 0.9f, 0.45f, 1};
+  engine::Color colour = kPoliceShotColour;
 
   void Awake() override;
-  void OnDestroy() override;
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
   void Show(const engine::Vector3& from, const engine::Vector3& to);
   bool showing() const;
+  int shotsTraced() const { return traced_; }
 
  private:
+  engine::Ref<kits::shooter::AIShooter> shooter_;
   engine::Ref<engine::GameObject> streak_;
-  int listener_ = 0;
+  int seen_ = 0;  // the shooter's count when last looked at
+  int traced_ = 0;
   float until_ = 0;
 };
 

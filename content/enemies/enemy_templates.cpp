@@ -212,7 +212,7 @@ GameObject* PoliceCar() {
   officer->transform()->SetLocalPosition({-0.4f, 0.3f, 0.2f});
   engine::Renderer* figure = officer->GetComponentInChildren<engine::Renderer>(true);
   officer->AddComponent<AimAtPlayer>();
-  officer->AddComponent<ShotTracer>();
+  officer->AddComponent<ShotTracer>()->colour = kPoliceShotColour;
   HitPoints(officer, 80, true);
   // Out of the car he is on his own: he goes once far off and out of sight, and the
   // level's end clears him with the traffic. He takes no population slot.
@@ -330,11 +330,13 @@ GameObject* PedestrianTemplate(const char* name, Color shirt, float walk) {
   return g;
 }
 
-GameObject* FootEnemy(const char* name, bool melee, int hp, const kits::shooter::ShooterSettings& s) {
+GameObject* FootEnemy(const char* name, bool melee, int hp, const kits::shooter::ShooterSettings& s,
+                      Color shotColour = kSoldierShotColour) {
   GameObject* g = melee ? kits::shooter::CreateAIMelee(name, Vector3::zero, s)
                         : kits::shooter::CreateAIShooter(name, Vector3::zero, s);
   g->tag = "Enemy";
   g->AddComponent<AimAtPlayer>();
+  if (!melee) g->AddComponent<ShotTracer>()->colour = shotColour;
   HitPoints(g, hp, true);
   Despawn(g, g->GetComponentInChildren<engine::Renderer>(true), true, false, false);
   return g;
@@ -510,7 +512,9 @@ void RegisterEnemyTemplates() {
                       [] { return PedestrianTemplate(kPedestrianRunner, Color{0.8f, 0.5f, 0.2f, 1}, 2.0f); });
   Templates::Register(kFootSoldier, [] { return FootEnemy(kFootSoldier, false, 60, FootSettings(60, 3.5f, 5, 1.5f)); });
   Templates::Register(kFootBrawler, [] { return FootEnemy(kFootBrawler, true, 80, FootSettings(80, 4.5f, 10, 1)); });
-  Templates::Register(kHeavySoldier, [] { return FootEnemy(kHeavySoldier, false, 150, FootSettings(150, 2.5f, 8, 2)); });
+  Templates::Register(kHeavySoldier, [] {
+    return FootEnemy(kHeavySoldier, false, 150, FootSettings(150, 2.5f, 8, 2), kHeavyShotColour);
+  });
   Templates::Register(kWalkingRobot, WalkingRobot);
   Templates::Register(kFlyingDrone, FlyingDrone);
   Templates::Register(kHelicopter, [] { return PathEnemy(kHelicopter, false); });

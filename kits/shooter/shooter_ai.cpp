@@ -225,6 +225,8 @@ void AIShooter::Attack(Transform* t) {
     if (Transform* ht = hit.transform()) onShotHit.Invoke(ht->gameObject(), shotDamage);
   }
   SetAnimTrigger("Shoot");
+  lastFrom_ = eye;
+  lastTo_ = end;
   onShot.Invoke(eye, end);
 }
 

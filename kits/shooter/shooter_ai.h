@@ -84,12 +84,17 @@ class AIShooter : public AICharacter {
 
   void Apply(const AISettings& s);
   int shotsFired() const { return shots_; }
+  // The last shot's ray: from the eyes to where it hit or ended. Lets a look follow the
+  // shots by polling, with no listener to copy on every shot.
+  const engine::Vector3& lastShotFrom() const { return lastFrom_; }
+  const engine::Vector3& lastShotTo() const { return lastTo_; }
 
  protected:
   void Attack(engine::Transform* target) override;
 
  private:
   int shots_ = 0;
+  engine::Vector3 lastFrom_, lastTo_;
 };
 
 // Hits the target when within reach.
