@@ -747,6 +747,8 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
       for (auto* f : b->GetComponentsInChildren<kits::shooter::Firearm>(true)) HurtHitPoints(f);
   });
   auto* equip = bot->AddComponent<EquipWeapon>();
+  // The streets' coins and diamonds pay it as they pay the other forms (it has no mini gun).
+  bot->AddComponent<PowersHandler>();
   AddLaser(bot, 2);
   auto* rig = kits::shooter::CreateThirdPersonCamera("ShooterRig", bot);
   rig->gameObject()->SetActive(false);
@@ -835,8 +837,9 @@ void BuildPickups(LevelParts& parts) {
       sensor->GetComponent<engine::BoxCollider>()->SetSize(Vector3(8, 1.6f, 4));
     }
   }
+  // The shooter robot carries no mini gun: its ammunition crates stand in for these.
   const Vector3 gunAt[] = {{street, 1.2f, -15}, {-street, 1.2f, 15}};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < (parts.shooterLevel ? 0 : 2); ++i) {
     GameObject* box = Pickup("MiniGunPickup" + std::to_string(i), "MiniGunParticle", gunAt[i], 1.6f);
     box->transform()->SetParent(root->transform(), true);
     robots::BoxPart("Crate", box, Vector3(0, 0, 0), Vector3(1, 0.6f, 1), {0.3f, 0.35f, 0.3f, 1});

@@ -87,8 +87,19 @@ bool Firearm::Shoot(const Vector3& aimPoint) {
   if (dir.sqrMagnitude() < 0.5f) dir = transform()->forward();
   Vector3 end = from + dir * std::max(range, 0.0f);
   GameObject* me = holder();
+  const GameObject* skip = me ? me : gameObject();
   RaycastHit hit;
-  if (FirstHitOutside(from, dir, range, hitLayers, me ? me : gameObject(), hit)) {
+  // Right against a car or a wall the muzzle pokes into it, and a ray starting inside a
+  // collider does not hit it: what lies between the holder's body and its muzzle takes the shot.
+  bool struck = false;
+  if (me) {
+    const Vector3 body = me->transform()->position();
+    const Vector3 breech(body.x, from.y, body.z);
+    const Vector3 reach = from - breech;
+    const float len = reach.magnitude();
+    if (len > 1e-3f) struck = FirstHitOutside(breech, reach / len, len, hitLayers, skip, hit);
+  }
+  if (struck || FirstHitOutside(from, dir, range, hitLayers, skip, hit)) {
     end = hit.point;
     Collider* c = hit.collider;
     ShooterCharacter* victim = c ? c->gameObject()->GetComponentInParent<ShooterCharacter>() : nullptr;

@@ -1,6 +1,7 @@
 // Third-person shooter kit: firearms and the shooter manager. A firearm (on an equipped
 // item's object) shoots by ray cast: the first thing along the shot that is not its holder
-// takes `damage` as kit damage if it is a kit character. It holds a magazine and a reserve;
+// takes `damage` as kit damage if it is a kit character (with the muzzle pushed into
+// something that stands against the holder, that thing). It holds a magazine and a reserve;
 // a reload takes reloadTime and moves rounds from the reserve into the magazine.
 //
 // The shooter manager on a character finds the firearm it holds (through its item
