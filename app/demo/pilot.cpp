@@ -91,9 +91,10 @@ Use UseOfOp(const std::string& full) {
   const std::size_t dot = full.find('.');
   const std::string op = Lower(dot == std::string::npos ? full : full.substr(dot + 1));
   if (Has(op, {"transform"})) return Use::Form;
-  // Weapon changes and reloads are not shots ("previousweapon", "reloadweaponcustom").
-  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "prev", "reload", "resume",
-               "brake", "reverse", "nitro", "boost", "release", "nofire", "close", "hide"}))
+  // Weapon changes and reloads name a weapon too, but tapping them with FIRE leaves the hands
+  // empty for the 1.5 s equip: they are used apart, when firing gets nowhere.
+  if (Has(op, {"select", "video", "reward", "pause", "mission", "restart", "home", "next", "resume", "brake",
+               "reverse", "nitro", "boost", "release", "nofire", "close", "hide", "previous", "reload"}))
     return Use::Other;
   if (Has(op, {"power", "bite", "roar", "kick"})) return Use::Power;
   if (Has(op, {"fire", "shoot", "weapon", "launch", "gun", "attack", "laser", "missile", "breath", "press"}))
