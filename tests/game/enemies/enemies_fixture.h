@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace enemytest {
@@ -58,6 +59,19 @@ class EnemyScene : public ::testing::Test {
     GameObject* g = Make("Ground", {0, -0.5f, 0});
     Box(g, {extent, 1, extent});
     return g;
+  }
+
+  // The player's robot at the origin: a tagged, kinematic 1x2x1 box the level counts as its form.
+  GameObject* PlayerRobot() {
+    GameObject* r = Make("Robot", {0, 0, 0});
+    r->tag = "Player";
+    Box(r, {1, 2, 1})->SetCenter({0, 1, 0});
+    auto* rb = r->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    mm->Robot = r;
+    mm->currentState = playerstate::robot;
+    return r;
   }
 
   engine::Engine e;

@@ -25,14 +25,7 @@ class PoliceTest : public EnemyScene {
     content::RegisterEnemyTemplates();
     ground = Ground(200);
     ground->AddComponent<engine::NavMeshSurface>();
-    robot = Make("Robot", {0, 0, 0});
-    robot->tag = "Player";
-    Box(robot, {1, 2, 1})->SetCenter({0, 1, 0});
-    auto* rb = robot->AddComponent<engine::Rigidbody>();
-    rb->SetIsKinematic(true);
-    rb->SetUseGravity(false);
-    mm->Robot = robot;
-    mm->currentState = playerstate::robot;
+    robot = PlayerRobot();
   }
 
   GameObject* SpawnPoliceCar(Vector3 at) {

@@ -24,14 +24,7 @@ class ShotTracerTest : public EnemyScene {
   ShotTracerTest() {
     content::RegisterEnemyTemplates();
     Ground(200);
-    robot = Make("Robot", {0, 0, 0});
-    robot->tag = "Player";
-    Box(robot, {1, 2, 1})->SetCenter({0, 1, 0});
-    auto* rb = robot->AddComponent<engine::Rigidbody>();
-    rb->SetIsKinematic(true);
-    rb->SetUseGravity(false);
-    mm->Robot = robot;
-    mm->currentState = playerstate::robot;
+    robot = PlayerRobot();
   }
 
   GameObject* robot = nullptr;
