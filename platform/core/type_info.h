@@ -96,7 +96,7 @@ struct TypeRegistry {
 #define FS_OBJECT(Type, Base)                                                  \
  public:                                                                       \
   using Super = Base;                                                          \
-  static constexpr const char* kTypeName = #Type;                              \
+  [[maybe_unused]] static constexpr const char* kTypeName = #Type;             \
   static const ::engine::TypeInfo& StaticType();                               \
   const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
                                                                                \
