@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "enemies/droids/health.h"
@@ -126,6 +127,16 @@ int HitPointsOf(const GameObject* g) {
   if (const DamageManager* d = g->GetComponent<DamageManager>()) return d->HP;
   if (const auto* h = g->GetComponent<Varnel::Brawlbots::Health>()) return static_cast<int>(h->health);
   return 1 << 30;
+}
+
+// Whether the form's fire controls are on the screen: the level's objective panel keeps
+// them hidden for its first seconds.
+bool FireShown() {
+  for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>())
+    if (UseOf(b->onDown) == Use::Fire) return true;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+    if (b->IsInteractable() && UseOf(b->onClick) == Use::Fire) return true;
+  return false;
 }
 
 }  // namespace
@@ -291,7 +302,9 @@ void Pilot::Step(double t, double dt) {
   } else {
     aim_ = "nothing in sight";
   }
+  drive_.clear();
   Steer(form, target, t);
+  if (!drive_.empty()) aim_ += "; " + drive_;
   if (blocked_) aim_ += "; line of fire blocked";
   if (dodging_) {
     aim_ += "; out of a laser car's way";
@@ -420,8 +433,20 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // In the line of a laser car's beam while it burns or while the car stands: a side step
     // out of it, eyes on the target. (A car that drives on turns its nose after the walker:
     // out of a burst a step is all that helps, and close up the room to shoot comes first.)
+    // The career robot's cannons fire where its body faces, and a side step turns the body
+    // away: with a laser car to shoot at it stands and fights (two hits and it is gone);
+    // until the cannons are shown it waits where it is rather than walk into the beam.
+    const bool fights = career && laserTarget;
+    if (fights) {
+      const bool armed = FireShown();
+      if (!armed || d < kCareerStop) {
+        const float off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), want, Vector3::up));
+        move = want;
+        pace = off > 6 ? 0.15f : 0.0f;
+      }
+    }
     const Laser laser = NearestLaser(pos, kLaserKeepOut);
-    if (laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
+    if (!fights && laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
       move = StepOutOf(laser);
       pace = 1;
       dodging_ = true;
@@ -457,6 +482,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
         dodging_ = true;
         Vector3 flee = away;
         if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + StepOutOf(laser);
+        drive_ = "fleeing";
         SteerVehicle(form, flee.normalized(), t);
         return;
       }
@@ -464,6 +490,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     if (t < backOffUntil_) {
       // Backing, the wheel turns the nose the other way.
       const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
+      drive_ = "backing off";
       hand_.Axis("Vertical", -1);
       hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
       return;
@@ -472,6 +499,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     const bool standOff = target.object && target.enemy && target.object->GetComponent<EnemyCar>() &&
                           d < kLaserStandoff && std::fabs(off) < 35;
+    drive_ = standOff ? "standing off" : t < breakAwayUntil_ ? "breaking away" : "driving";
     SteerVehicle(form, want, t, standOff ? 0.0f : 1.0f);
   }
 }
@@ -548,6 +576,7 @@ void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttl
     lastPosAt_ = t;
   }
   if (t < reverseUntil_) {
+    drive_ += ", reversing out";
     hand_.Axis("Vertical", -1);
     hand_.Axis("Horizontal", angle > 0 ? -1.0f : 1.0f);
     return;
@@ -573,6 +602,12 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   const float cone = mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
   if (shooter && walker) off = aimOff_ * 5;  // the camera's ray must pass through it: 7 degrees
   const bool ahead = inRange && (off < cone || (walker && target.distance < 8) || (!walker && Stuck(t)));
+  if (inRange) {
+    char note[96];
+    std::snprintf(note, sizeof note, "; %d deg off%s, %.1f m above", static_cast<int>(off), ahead ? ", firing" : "",
+                  target.at.y - form->transform()->position().y);
+    aim_ += note;
+  }
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);

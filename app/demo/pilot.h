@@ -85,6 +85,7 @@ class Pilot {
   Hand& hand_;
   int mode_;
   std::string aim_;
+  std::string drive_;  // what the vehicle's pedals are doing this frame, for the trace
   int shots_ = 0;
   int formChanges_ = 0;
   float travelled_ = 0;
