@@ -487,18 +487,41 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
         return;
       }
     }
-    if (t < backOffUntil_) {
-      // Backing, the wheel turns the nose the other way.
-      const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
-      drive_ = "backing off";
-      hand_.Axis("Vertical", -1);
-      hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
-      return;
+    // Facing a laser car within the stand-off distance: back away from it with the guns on
+    // it. A car at rest cannot turn, and fixed guns miss a car a few degrees off at 40 m:
+    // reversing keeps the wheel turning the nose on to it while the gap holds.
+    const bool laserTarget = target.object && target.enemy && target.object->GetComponent<EnemyCar>();
+    if (armedCar && laserTarget && d < kLaserStandoff && std::fabs(off) < 35 && t >= noBackUntil_) {
+      backOffUntil_ = std::max(backOffUntil_, t + 0.3);
+      backOffFrom_ = target.at;
     }
+    if (t < backOffUntil_ && t >= noBackUntil_) {
+      // Backing, the wheel turns the nose the other way. Not out over the city's edges, and
+      // not on against a wall behind: then it drives forward a while.
+      const Vector3 back = nose * -1.0f;
+      const Vector3 in = InwardsAt(pos);
+      const bool outwards = in.sqrMagnitude() > 0 && Vector3::Dot(back, in.normalized()) < 0;
+      if (backFrom_.Get() != form || t - backCheckAt_ > 1) {
+        const bool stuck = backFrom_.Get() == form && t - backCheckAt_ < 1.5 && Vector3::Distance(pos, backCheckPos_) < 0.6f;
+        backFrom_ = form;
+        backCheckAt_ = t;
+        backCheckPos_ = pos;
+        if (stuck) noBackUntil_ = t + 2;
+      }
+      if (outwards) noBackUntil_ = t + 2;
+      if (t >= noBackUntil_) {
+        const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
+        drive_ = "backing off";
+        hand_.Axis("Vertical", -1);
+        hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
+        return;
+      }
+    }
+    if (t >= backOffUntil_) backFrom_ = nullptr;
     if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     const bool standOff = target.object && target.enemy && target.object->GetComponent<EnemyCar>() &&
-                          d < kLaserStandoff && std::fabs(off) < 35;
+                          d < kLaserStandoff && std::fabs(off) < 35 && t >= noBackUntil_;
     drive_ = standOff ? "standing off" : t < breakAwayUntil_ ? "breaking away" : "driving";
     SteerVehicle(form, want, t, standOff ? 0.0f : 1.0f);
   }
@@ -558,20 +581,26 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
   aimOff_ = Vector3::Angle(fwd, to);
 }
 
+Vector3 Pilot::InwardsAt(Vector3 pos) const {
+  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
+  return Vector3(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
+                 pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+}
+
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttle) {
   const Vector3 pos = form->transform()->position();
   // East, west and south the city ends in a drop that fails the level, north in the sea:
   // near them, whatever the vehicle is after, it turns back in. (The rocket launcher's
   // level is the one with a way out to sea.)
-  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
-  Vector3 in(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
-             pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+  const Vector3 in = InwardsAt(pos);
   if (in.sqrMagnitude() > 0 && Vector3::Dot(want, in.normalized()) < 0.5f) want = (want + in.normalized() * 2).normalized();
   const Vector3 fwd = Flat(form->transform()->forward()).normalized();
   const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
-  // Stuck against something for two seconds: back off with the wheel the other way.
-  if (t - lastPosAt_ >= 2) {
-    if (Vector3::Distance(pos, lastPos_) < 1.0f && t > reverseUntil_ + 2) reverseUntil_ = t + 1.5;
+  // Stuck against something for a second: back off with the wheel the other way.
+  // (Only while the pedal is down: a car held at rest is not stuck.)
+  if (throttle <= 0) lastPosAt_ = t, lastPos_ = pos;
+  if (t - lastPosAt_ >= 1) {
+    if (Vector3::Distance(pos, lastPos_) < 0.8f && t > reverseUntil_ + 1) reverseUntil_ = t + 1.2;
     lastPos_ = pos;
     lastPosAt_ = t;
   }
