@@ -63,6 +63,8 @@ constexpr float kHurtBar = 70;
 // A vehicle facing a laser car it fires at closes in no nearer than this: the two close
 // fast, and the keep-out ring is reached soon enough.
 constexpr float kLaserStandoff = 45;
+constexpr float kLaserApproach = 80;
+constexpr float kApproachPedal = 0.5f;
 // The game-over edges stand 190 m out; a vehicle this far out turns back in.
 constexpr float kEdgeWatch = 160;
 constexpr float kCoastWatch = 135;  // the land ends at 160 m north
@@ -491,7 +493,7 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // it. A car at rest cannot turn, and fixed guns miss a car a few degrees off at 40 m:
     // reversing keeps the wheel turning the nose on to it while the gap holds.
     const bool laserTarget = target.object && target.enemy && target.object->GetComponent<EnemyCar>();
-    if (armedCar && laserTarget && d < kLaserStandoff && std::fabs(off) < 35 && t >= noBackUntil_) {
+    if (armedCar && laserTarget && d < kLaserStandoff && std::fabs(off) < 60 && t >= noBackUntil_) {
       backOffUntil_ = std::max(backOffUntil_, t + 0.3);
       backOffFrom_ = target.at;
     }
@@ -522,8 +524,11 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     const bool standOff = target.object && target.enemy && target.object->GetComponent<EnemyCar>() &&
                           d < kLaserStandoff && std::fabs(off) < 35 && t >= noBackUntil_;
-    drive_ = standOff ? "standing off" : t < breakAwayUntil_ ? "breaking away" : "driving";
-    SteerVehicle(form, want, t, standOff ? 0.0f : 1.0f);
+    // Coming at a laser car at full speed, the car is still rolling on into its beam when it
+    // starts to back off: it closes in at half pedal.
+    const bool closing = armedCar && laserTarget && d < kLaserApproach && std::fabs(off) < 60;
+    drive_ = standOff ? "standing off" : t < breakAwayUntil_ ? "breaking away" : closing ? "closing in" : "driving";
+    SteerVehicle(form, want, t, standOff ? 0.0f : closing ? kApproachPedal : 1.0f);
   }
 }
 
