@@ -64,6 +64,7 @@ constexpr float kHurtBar = 70;
 // fast, and the keep-out ring is reached soon enough.
 constexpr float kLaserStandoff = 45;
 constexpr float kLaserApproach = 80;
+constexpr double kFleeGivesUp = 2.5;  // s of fleeing that must get it somewhere
 constexpr float kApproachPedal = 0.5f;
 // The game-over edges stand 190 m out; a vehicle this far out turns back in.
 constexpr float kEdgeWatch = 160;
@@ -474,13 +475,38 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // drive away from it, out of its nose's line.
     const Laser laser = NearestLaser(pos, Hurt() ? kLaserKeepOutHurt : kLaserKeepOut);
     dodging_ = false;
-    if (laser.object && !Stuck(t)) {
+    // Fleeing that gets nowhere (boxed in, a wall ahead) only keeps the tail in the beam:
+    // it turns round and fights instead, reversing on full lock until the nose is on it.
+    if (!laser.object || fleeFrom_.Get() != form) fleeingSince_ = -1;
+    if (laser.object && t < fightUntil_) {
+      const float offLaser = Vector3::SignedAngle(nose, Flat(laser.at - pos), Vector3::up);
+      if (std::fabs(offLaser) > 50) {
+        drive_ = "turning to fight";
+        hand_.Axis("Vertical", -1);
+        hand_.Axis("Horizontal", offLaser > 0 ? -1.0f : 1.0f);
+        return;
+      }
+      backOffUntil_ = std::max(backOffUntil_, t + 0.3);
+      backOffFrom_ = laser.at;
+    } else if (laser.object && !Stuck(t)) {
       const Vector3 away = Flat(pos - laser.at).normalized();
       const float offAway = Vector3::SignedAngle(nose, away, Vector3::up);
       if (std::fabs(offAway) > 120) {
         backOffUntil_ = std::max(backOffUntil_, t + 0.3);
         backOffFrom_ = laser.at;
+        fleeingSince_ = -1;
       } else {
+        if (fleeingSince_ < 0) {
+          fleeFrom_ = form;
+          fleeingSince_ = t;
+          fleeStart_ = pos;
+        } else if (t - fleeingSince_ > kFleeGivesUp && Vector3::Distance(pos, fleeStart_) < 6) {
+          fightUntil_ = t + 6;
+          fleeingSince_ = -1;
+        } else if (t - fleeingSince_ > kFleeGivesUp) {
+          fleeingSince_ = t;
+          fleeStart_ = pos;
+        }
         dodging_ = true;
         Vector3 flee = away;
         if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + StepOutOf(laser);

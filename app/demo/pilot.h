@@ -111,6 +111,11 @@ class Pilot {
   engine::Ref<engine::GameObject> backFrom_;
   engine::Vector3 backCheckPos_;
   double backCheckAt_ = -10;
+  // Fleeing a laser car: since when and from where; when it got nowhere, it fights until then.
+  engine::Ref<engine::GameObject> fleeFrom_;
+  double fleeingSince_ = -1;
+  engine::Vector3 fleeStart_;
+  double fightUntil_ = -10;
   double noBackUntil_ = -10;  // backing got nowhere (or would leave the city): forward until then
   engine::Ref<engine::GameObject> stepFrom_;  // the laser car it stepped out of the way of last
   float stepSide_ = 1;
