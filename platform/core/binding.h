@@ -3,6 +3,7 @@
 // reported then, not in play.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,26 +50,59 @@ template <class... A>
 class EventT : public EventBase {
  public:
   EventT() : EventBase(static_cast<int>(sizeof...(A))) {}
+  // A copy has listeners of its own: removing one from it leaves the original's.
+  EventT(const EventT& o) : EventBase(o), nextId_(o.nextId_) { CopyListeners(o); }
+  EventT& operator=(const EventT& o) {
+    if (this == &o) return *this;
+    EventBase::operator=(o);
+    RemoveAllListeners();
+    CopyListeners(o);
+    nextId_ = o.nextId_;
+    return *this;
+  }
   int AddListener(std::function<void(A...)> fn) {
-    runtime_.push_back({++nextId_, std::move(fn)});
+    runtime_.push_back(std::make_shared<L>(L{++nextId_, std::move(fn), 0}));
     return nextId_;
   }
   void RemoveListener(int id) {
     for (auto& l : runtime_)
-      if (l.id == id) l.fn = nullptr;
+      if (l->id == id && l->live()) l->removedAt = ++serial_;
+    if (depth_ == 0) Compact();
   }
-  void RemoveAllListeners() { runtime_.clear(); }
+  void RemoveAllListeners() {
+    for (auto& l : runtime_)
+      if (l->live()) l->removedAt = ++serial_;
+    if (depth_ == 0) Compact();
+  }
   int runtimeCount() const {
     int n = 0;
-    for (auto& l : runtime_) n += l.fn != nullptr;
+    for (auto& l : runtime_) n += l->live();
     return n;
   }
   void Invoke(A... a);
 
  private:
-  struct L { int id; std::function<void(A...)> fn; };
-  std::vector<L> runtime_;
+  // A dispatch calls the listeners there were when it began, removed or not since, and none
+  // added during it (as if it walked a copy of the list, which it does not take). Entries
+  // are dropped from the list only once no dispatch is running.
+  struct L {
+    int id;
+    std::function<void(A...)> fn;
+    std::uint64_t removedAt;  // the removal's serial; 0 while listening
+    bool live() const { return fn && removedAt == 0; }
+  };
+  void CopyListeners(const EventT& o) {
+    for (const auto& l : o.runtime_)
+      if (l->live()) runtime_.push_back(std::make_shared<L>(L{l->id, l->fn, 0}));
+  }
+  void Compact() {
+    std::erase_if(runtime_, [](const std::shared_ptr<L>& l) { return l->removedAt != 0; });
+  }
+  // Nodes keep a running listener's function in place while the list grows or shrinks.
+  std::vector<std::shared_ptr<L>> runtime_;
   int nextId_ = 0;
+  std::uint64_t serial_ = 0;
+  int depth_ = 0;
 };
 
 using Event = EventT<>;
@@ -85,9 +119,22 @@ void EventT<A...>::Invoke(A... a) {
     if constexpr (sizeof...(A) > 0) (dyn.push_back(ValueTraits<std::decay_t<A>>::To(a)), ...);
     InvokePersistent(dyn);
   }
-  // Copy: a listener may add or remove listeners.
-  auto listeners = runtime_;
-  for (auto& l : listeners)
-    if (l.fn) l.fn(a...);
+  if (runtime_.empty()) return;
+  // A listener may add or remove listeners, this one included, or invoke the event again.
+  const std::size_t n = runtime_.size();
+  const std::uint64_t began = serial_;
+  ++depth_;
+  struct Leave {
+    EventT* e;
+    ~Leave() {
+      if (--e->depth_ == 0) e->Compact();
+    }
+  } leave{this};
+  for (std::size_t i = 0; i < n && i < runtime_.size(); ++i) {
+    // Held for the call: a nested dispatch may compact the list under it.
+    L* l = runtime_[i].get();
+    if (!l->fn || (l->removedAt != 0 && l->removedAt <= began)) continue;
+    l->fn(a...);
+  }
 }
 }  // namespace engine
