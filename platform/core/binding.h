@@ -60,6 +60,17 @@ class EventT : public EventBase {
     nextId_ = o.nextId_;
     return *this;
   }
+  ~EventT() {
+    // Destroyed by one of its own listeners: the running dispatches finish on the list.
+    if (!dispatch_) return;
+    Dispatch* outermost = dispatch_;
+    while (outermost->outer) outermost = outermost->outer;
+    outermost->orphaned = std::move(runtime_);
+    for (Dispatch* d = dispatch_; d; d = d->outer) {
+      d->gone = true;
+      d->list = &outermost->orphaned;
+    }
+  }
   int AddListener(std::function<void(A...)> fn) {
     runtime_.push_back(std::make_shared<L>(L{++nextId_, std::move(fn), 0}));
     return nextId_;
@@ -67,12 +78,12 @@ class EventT : public EventBase {
   void RemoveListener(int id) {
     for (auto& l : runtime_)
       if (l->id == id && l->live()) l->removedAt = ++serial_;
-    if (depth_ == 0) Compact();
+    if (!dispatch_) Compact();
   }
   void RemoveAllListeners() {
     for (auto& l : runtime_)
       if (l->live()) l->removedAt = ++serial_;
-    if (depth_ == 0) Compact();
+    if (!dispatch_) Compact();
   }
   int runtimeCount() const {
     int n = 0;
@@ -91,6 +102,14 @@ class EventT : public EventBase {
     std::uint64_t removedAt;  // the removal's serial; 0 while listening
     bool live() const { return fn && removedAt == 0; }
   };
+  using List = std::vector<std::shared_ptr<L>>;
+  // One per running dispatch, on its stack; nested ones chain outwards.
+  struct Dispatch {
+    Dispatch* outer = nullptr;
+    List* list = nullptr;
+    bool gone = false;  // the event was destroyed during it
+    List orphaned;      // the outermost one keeps the list of a destroyed event
+  };
   void CopyListeners(const EventT& o) {
     for (const auto& l : o.runtime_)
       if (l->live()) runtime_.push_back(std::make_shared<L>(L{l->id, l->fn, 0}));
@@ -98,11 +117,11 @@ class EventT : public EventBase {
   void Compact() {
     std::erase_if(runtime_, [](const std::shared_ptr<L>& l) { return l->removedAt != 0; });
   }
-  // Nodes keep a running listener's function in place while the list grows or shrinks.
-  std::vector<std::shared_ptr<L>> runtime_;
+  // Nodes keep a running listener's function in place while the list grows.
+  List runtime_;
   int nextId_ = 0;
   std::uint64_t serial_ = 0;
-  int depth_ = 0;
+  Dispatch* dispatch_ = nullptr;
 };
 
 using Event = EventT<>;
@@ -120,19 +139,25 @@ void EventT<A...>::Invoke(A... a) {
     InvokePersistent(dyn);
   }
   if (runtime_.empty()) return;
-  // A listener may add or remove listeners, this one included, or invoke the event again.
-  const std::size_t n = runtime_.size();
-  const std::uint64_t began = serial_;
-  ++depth_;
+  // A listener may add or remove listeners, this one included, invoke the event again or
+  // destroy it.
+  Dispatch d;
+  d.outer = dispatch_;
+  d.list = &runtime_;
+  dispatch_ = &d;
   struct Leave {
     EventT* e;
+    Dispatch* d;
     ~Leave() {
-      if (--e->depth_ == 0) e->Compact();
+      if (d->gone) return;
+      e->dispatch_ = d->outer;
+      if (!e->dispatch_) e->Compact();
     }
-  } leave{this};
-  for (std::size_t i = 0; i < n && i < runtime_.size(); ++i) {
-    // Held for the call: a nested dispatch may compact the list under it.
-    L* l = runtime_[i].get();
+  } leave{this, &d};
+  const std::size_t n = runtime_.size();
+  const std::uint64_t began = serial_;
+  for (std::size_t i = 0; i < n && i < d.list->size(); ++i) {
+    L* l = (*d.list)[i].get();  // nodes stay while any dispatch runs
     if (!l->fn || (l->removedAt != 0 && l->removedAt <= began)) continue;
     l->fn(a...);
   }

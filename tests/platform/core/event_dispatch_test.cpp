@@ -104,3 +104,19 @@ TEST(EventDispatch, InvokingAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventDispatch, AListenerThatDestroysTheEventLetsTheDispatchFinish) {
+  auto* e = new engine::EventT<int>();
+  std::vector<int> calls;
+  e->AddListener([&](int v) {
+    calls.push_back(v);
+    delete e;  // as a click that removes the button at once
+  });
+  e->AddListener([&](int v) { calls.push_back(v + 1); });
+  e->Invoke(1);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
