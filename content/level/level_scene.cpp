@@ -521,6 +521,8 @@ struct Builder {
       view->AddComponent<engine::Camera>()->depth = 5;
     }
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
+    // The fanfare starts as the victory display is shown.
+    Sound("VictorySound", m.victoryPrefab.Get(), "victory")->playOnAwake = true;
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 
     // ---- player forms ----
@@ -610,6 +612,7 @@ struct Builder {
     for (int L = 0; L < 80; ++L) m.pointsToScore.push_back(1000 + 500 * L);
     m.explosionSound = Sound("Explosion", nullptr, "boom");
     m.miniGunSound = Sound("MiniGun", nullptr, "minigun");
+    m.miniGunSound->loop = true;  // held fire: it runs until released
 
     m.settings = Make("CarSettings")->AddComponent<kits::car::CarKitSettings>();
     GameObject* missions = Make("Missions");
@@ -666,6 +669,7 @@ struct Builder {
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();
     music->playOnAwake = false;
     music->loop = true;
+    music->channel = engine::AudioChannel::Music;  // follows the music volume setting
     m.mainAudioSource = music;
     m.robotClip = Clip("robot", 2);
     m.carClip = Clip("car", 2);
