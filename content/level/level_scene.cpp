@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/audio/motion_sounds.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
@@ -214,6 +215,10 @@ GameObject* TransformAnimation(const std::string& name, const std::string& compl
   auto c = std::make_shared<engine::AnimatorController>();
   c->baseLayer().AddState("Transform", clip);
   g->AddComponent<engine::Animator>()->SetController(c);
+  // The servos and clunk of the change, heard as the object is shown.
+  auto* servo = g->AddComponent<engine::AudioSource>();
+  servo->clip = Clip("transform");
+  servo->playOnAwake = true;
   auto* body = Make("Body", g);
   body->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3(1, 2, 1));
   body->transform()->SetLocalPosition(Vector3(0, 1, 0));
@@ -745,6 +750,24 @@ struct Builder {
 
     content::level::BuildEnemies(parts);
     content::level::BuildPlayerAbilities(parts);
+
+    // What the forms sound like as they move: motors that rise with speed, robot steps.
+    if (GameObject* car = m.Car.Get()) car->AddComponent<content::audio::EngineSound>();
+    if (GameObject* jet = m.SpaceJet.Get()) {
+      auto* thrust = jet->AddComponent<content::audio::EngineSound>();
+      thrust->clip = "thruster";
+      thrust->topSpeed = 60;
+      thrust->idlePitch = 0.9f;
+      thrust->topPitch = 1.8f;
+    }
+    for (const auto& launcher : m.MissileLauncherObj)
+      if (GameObject* g = launcher.Get()) {
+        auto* motor = g->AddComponent<content::audio::EngineSound>();
+        motor->clip = "truck";
+        motor->topSpeed = 30;
+      }
+    for (GameObject* walker : {m.Robot.Get(), m.vBotShooter.Get()})
+      if (walker) walker->AddComponent<content::audio::Footsteps>();
 
     // The shooter of mode 3, whichever part built it: it takes missions at the markers and
     // its death fails the level.
