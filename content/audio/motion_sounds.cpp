@@ -94,6 +94,8 @@ void Footsteps::Update() {
     travelled_ = 0;
     return;
   }
+  // Standing still a body shivers a little on the ground: that is not walking.
+  if (across / dt < 0.5f) return;
   travelled_ += across;
   if (stride > 0 && travelled_ >= stride) {
     travelled_ = std::fmod(travelled_, stride);

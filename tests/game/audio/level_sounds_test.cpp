@@ -11,6 +11,7 @@
 #include "content/enemies/enemy_templates.h"
 #include "enemies/road/enemy_car.h"
 #include "kits/shooter/firearm.h"
+#include "kits/shooter/shooter_ai.h"
 #include "content/register_all.h"
 #include "frontend/main_menu_manager.h"
 #include "level/main_manager.h"
@@ -155,6 +156,17 @@ const EventCase kEvents[] = {
      [](LevelAudio&) {
        auto* gun = engine::GameObject::Create("Gun")->AddComponent<kits::shooter::Firearm>();
        ASSERT_TRUE(gun->ShootForward());
+     }},
+    {"an enemy soldier's shot", "gunshot",
+     [](LevelAudio& t) {
+       engine::Transform* robot = t.mm->Robot->transform();
+       engine::GameObject* g = engine::Instantiate(engine::Templates::Find(content::kFootSoldier),
+                                                   robot->position() + engine::Vector3(8, 0, 0), engine::Quaternion::identity);
+       auto* ai = g->GetComponentInChildren<kits::shooter::AIShooter>();
+       ASSERT_NE(ai, nullptr);
+       // It finds the player and fires on its own.
+       for (int i = 0; i < 600 && ai->shotsFired() == 0; ++i) t.e.Frame(kFrame);
+       ASSERT_GT(ai->shotsFired(), 0) << "the soldier never fired";
      }},
     {"the launcher's rockets", "rocket", [](LevelAudio& t) { t.Find<MechShooting>()->rocketLaunch(); }},
     {"a hit on the player", "hit",
