@@ -185,6 +185,13 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  // One change marked once: physics writes every moving body's pose back each step.
+  if (!parent_) {
+    localRotation_ = q.normalized();
+    localPosition_ = p;
+    MarkDirty();
+    return;
+  }
   SetRotation(q);
   SetPosition(p);
 }

@@ -32,6 +32,15 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3{v.x(), v.y(), v.z()};
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion{q.x(), q.y(), q.z(), q.w()}; }
 
+// btCollisionObject::activate(true), which Bullet keeps out of line, without the call when
+// the body is already awake: steering code wakes its bodies several times a step.
+inline void Activate(btCollisionObject* o) {
+  const int s = o->getActivationState();
+  const bool awake = s == ACTIVE_TAG || s == DISABLE_DEACTIVATION || s == DISABLE_SIMULATION;
+  if (awake && o->getDeactivationTime() == btScalar(0)) return;
+  o->activate(true);
+}
+
 // Broadphase proxy groups. Our overlap filter reads only these and the proxy mask (the
 // owning body's id), so deciding a pair never touches the objects.
 enum GroupBits : int {
@@ -373,6 +382,8 @@ class World {
   void SetProxyGroup(btCollisionObject* o, int group);
   void PlaceTriggers(BodyRec* b, const btTransform& pose);
   void MoveTriggerBox(ColliderRec* c, const btVector3& velocity);
+  // Bullet's updateSingleAabb for a body, without its redundant work.
+  void RefreshBox(btRigidBody* body);
   bool CheckBodyCollider(BodyRec* b, ColliderRec* c);
   void ConnectJoint(JointRec* r, bool capture);
   void DisconnectJoint(JointRec* r);
