@@ -380,7 +380,11 @@ class World {
   int BodyGroup(const BodyRec* b) const;
   int ColliderGroup(const ColliderRec* c) const;
   void SetProxyGroup(btCollisionObject* o, int group);
-  void PlaceTriggers(BodyRec* b, const btTransform& pose);
+  // Most bodies carry no triggers: the check stays at the call.
+  void PlaceTriggers(BodyRec* b, const btTransform& pose) {
+    if (!b->triggers.empty()) PlaceTriggerObjects(b, pose);
+  }
+  void PlaceTriggerObjects(BodyRec* b, const btTransform& pose);
   void MoveTriggerBox(ColliderRec* c, const btVector3& velocity);
   // Bullet's updateSingleAabb for a body, without its redundant work.
   void RefreshBox(btRigidBody* body);
@@ -391,7 +395,11 @@ class World {
   void DisconnectJointsOf(BodyRec* b);
   void RefilterAll();
   btVector3 VelocityOf(const ColliderRec* c) const;
-  bool WantsCallbacks(ColliderRec* c) const;
+  // Once per collider and step, however many pairs it is in.
+  bool WantsCallbacks(ColliderRec* c) const {
+    return c->wantStep == static_cast<std::uint32_t>(steps_) ? c->want : WorkOutWants(c);
+  }
+  bool WorkOutWants(ColliderRec* c) const;
 
   // contacts
   void WriteBack();

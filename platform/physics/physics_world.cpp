@@ -601,8 +601,7 @@ void World::BodySettingsChanged(Rigidbody* rb) {
   if (BodyRec* b = rb->rec_) ApplySettings(b);
 }
 
-void World::PlaceTriggers(BodyRec* b, const btTransform& pose) {
-  if (b->triggers.empty()) return;
+void World::PlaceTriggerObjects(BodyRec* b, const btTransform& pose) {
   const btVector3 velocity = b->rb->isKinematic() ? btVector3(0, 0, 0) : b->body->getLinearVelocity();
   for (ColliderRec* c : b->triggers) {
     if (!c->object) continue;
