@@ -10,6 +10,7 @@
 
 #include "content/art/form_art.h"
 #include "content/art/mesh_builder.h"
+#include "content/art/people_art.h"
 #include "content/art/showroom_art.h"
 #include "platform/core/game_object.h"
 #include "platform/math/quaternion.h"
@@ -161,7 +162,7 @@ std::shared_ptr<Mesh> HelicopterMesh(const Vector3& s) {
             kWindow);                                                                           // canopy
   Tube(paint, Vector3(0, 0.2f, -s.z * 0.3f), 0.3f, s.z * 0.5f, kPanel);                        // tail boom
   paint.Box(Vector3(0, 0.75f, -s.z * 0.52f), Vector3(0.1f, 1.1f, 0.7f), kPanel);              // fin
-  Axle(trim, Vector3(0.22f, 0.75f, -s.z * 0.52f), 0.5f, 0.05f, kDark);                         // tail rotor
+  trim.Cylinder(Vector3(0.14f, 0.75f, -s.z * 0.52f), 0.08f, 0.1f, kDark);                      // tail hub
   for (int x = -1; x <= 1; x += 2) {
     const float sx = static_cast<float>(x);
     trim.Box(Vector3(sx * s.x * 0.38f, -s.y * 0.5f, s.z * 0.08f), Vector3(0.1f, 0.1f, s.z * 0.5f), kDark);  // skids
@@ -170,9 +171,69 @@ std::shared_ptr<Mesh> HelicopterMesh(const Vector3& s) {
     trim.Box(Vector3(sx * s.x * 0.52f, -0.25f, s.z * 0.15f), Vector3(0.35f, 0.3f, 1.2f), kDark);  // rocket pods
   }
   trim.Cylinder(Vector3(0, s.y * 0.48f, s.z * 0.08f), 0.2f, 0.4f, kDark);                       // mast
-  for (float yaw : {0.0f, 90.0f})
-    trim.Box(Vector3(0, s.y * 0.62f, s.z * 0.08f), Vector3(8, 0.05f, 0.32f), kDark, yaw + 20);  // blades
+  trim.Cylinder(Vector3(0, s.y * 0.6f, s.z * 0.08f), 0.3f, 0.12f, kDark);                       // hub
   return Slots(paint, trim, glass, "Helicopter");
+}
+
+// The spinning parts: four main blades about the mast, two tail blades about the x axis.
+std::shared_ptr<Mesh> MainBlades() {
+  MeshBuilder b;
+  for (float yaw : {0.0f, 90.0f}) b.Box(Vector3::zero, Vector3(8, 0.05f, 0.32f), kDark, yaw);
+  return b.Build("MainRotor");
+}
+std::shared_ptr<Mesh> TailBlades() {
+  MeshBuilder b;
+  b.Box(Vector3::zero, Vector3(0.05f, 1.0f, 0.14f), kDark);
+  b.Box(Vector3::zero, Vector3(0.05f, 0.14f, 1.0f), kDark);
+  return b.Build("TailRotor");
+}
+
+// The laser car's three loose panels, each drawn as a car part that still reads as one when
+// it falls off on its own: the hull with wheels, skirts and glowing strips; a glass canopy
+// in a frame; the laser emitter's barrel with its lens.
+std::shared_ptr<Mesh> LaserHullMesh(const Vector3& s) {
+  MeshBuilder paint, trim, glass;
+  const float w = s.x, h = s.y, l = s.z;
+  const Color glow{1, 0.2f, 0.85f, 1};
+  paint.Box(Vector3(0, -h * 0.05f, -l * 0.06f), Vector3(w * 0.96f, h * 0.6f, l * 0.86f), kWhite);      // body
+  paint.Wedge(Vector3(0, -h * 0.1f, l * 0.44f), Vector3(w * 0.9f, h * 0.5f, l * 0.12f), kWhite, 180);  // nose
+  trim.Box(Vector3(0, -h * 0.4f, 0), Vector3(w, h * 0.16f, l * 0.94f), kDark);                          // skirt
+  for (int sx = -1; sx <= 1; sx += 2)
+    for (int sz = -1; sz <= 1; sz += 2) {
+      const Vector3 at(static_cast<float>(sx) * (w * 0.5f - 0.12f), -h * 0.3f, static_cast<float>(sz) * l * 0.32f);
+      Axle(trim, at, 0.3f, 0.3f, kTyre);
+      Axle(trim, at + Vector3(static_cast<float>(sx) * 0.15f, 0, 0), 0.18f, 0.03f, glow);
+    }
+  for (int sx = -1; sx <= 1; sx += 2) {
+    glass.Box(Vector3(static_cast<float>(sx) * (w * 0.48f + 0.01f), -h * 0.05f, 0), Vector3(0.03f, 0.06f, l * 0.8f), glow);
+    trim.Box(Vector3(static_cast<float>(sx) * w * 0.34f, h * 0.32f, -l * 0.45f), Vector3(0.08f, h * 0.3f, 0.08f), kDark);
+  }
+  trim.Box(Vector3(0, h * 0.48f, -l * 0.46f), Vector3(w * 0.92f, 0.06f, 0.36f), kDark);                 // spoiler
+  for (int sx = -1; sx <= 1; sx += 2)
+    glass.Box(Vector3(static_cast<float>(sx) * w * 0.3f, -h * 0.05f, -l * 0.49f - 0.01f), Vector3(w * 0.2f, 0.08f, 0.03f),
+              kTail);
+  return Slots(paint, trim, glass, "LaserHull");
+}
+
+std::shared_ptr<Mesh> LaserCanopyMesh(const Vector3& s) {
+  MeshBuilder paint, trim, glass;
+  glass.Add(&UnitSphere(), Vector3(0, -s.y * 0.3f, 0), Quaternion::identity, Vector3(s.x * 0.9f, s.y * 1.6f, s.z), kWindow);
+  paint.Box(Vector3(0, -s.y * 0.42f, 0), Vector3(s.x, s.y * 0.16f, s.z * 1.02f), kWhite);              // sill
+  paint.Box(Vector3(0, s.y * 0.0f, 0), Vector3(0.1f, s.y * 0.95f, s.z * 0.96f), kWhite);                // spine
+  trim.Box(Vector3(0, -s.y * 0.36f, s.z * 0.45f), Vector3(s.x * 0.8f, 0.05f, 0.06f), kDark);
+  return Slots(paint, trim, glass, "LaserCanopy");
+}
+
+std::shared_ptr<Mesh> LaserEmitterMesh(const Vector3& s) {
+  MeshBuilder paint, trim, glass;
+  paint.Box(Vector3(0, 0, -s.z * 0.1f), Vector3(s.x, s.y, s.z * 0.8f), kWhite);                        // housing
+  Tube(trim, Vector3(0, 0, s.z * 0.35f), s.x * 0.3f, s.z * 0.5f, kDark);                                // barrel
+  Tube(trim, Vector3(0, 0, s.z * 0.6f), s.x * 0.38f, 0.06f, kSteel);                                    // muzzle ring
+  glass.Add(&UnitSphere(), Vector3(0, 0, s.z * 0.62f), Quaternion::identity, Vector3(s.x * 0.45f, s.x * 0.45f, 0.08f),
+            Color{1, 0.3f, 0.95f, 1});                                                                  // lens
+  for (int sx = -1; sx <= 1; sx += 2)
+    trim.Box(Vector3(static_cast<float>(sx) * s.x * 0.55f, 0, -s.z * 0.1f), Vector3(0.05f, s.y * 0.7f, s.z * 0.6f), kDark);
+  return Slots(paint, trim, glass, "LaserEmitter");
 }
 
 std::shared_ptr<Mesh> EnemyShipMesh(const Vector3& s) {
@@ -273,6 +334,32 @@ void DressHelicopter(GameObject* heli, engine::MeshRenderer* hull, Vector3 size)
   static const auto mesh = HelicopterMesh(size);
   Redraw(hull, mesh);
   HideNamed(heli, {"Rotor"});
+  static const auto mainBlades = MainBlades(), tailBlades = TailBlades();
+  AddSpinner(hull->gameObject(), "MainRotor", Vector3(0, size.y * 0.62f, size.z * 0.08f), Vector3::up, 1100, mainBlades,
+             hull);
+  AddSpinner(hull->gameObject(), "TailRotor", Vector3(0.22f, 0.75f, -size.z * 0.52f), Vector3::right, 2000, tailBlades,
+             hull);
+}
+
+void DressLaserCar(GameObject* car) {
+  if (!BuildLooks() || !car) return;
+  const struct {
+    const char* name;
+    std::shared_ptr<Mesh> (*make)(const Vector3&);
+  } panels[] = {{"Hull", LaserHullMesh}, {"Canopy", LaserCanopyMesh}, {"Emitter", LaserEmitterMesh}};
+  static std::map<std::pair<std::string, std::tuple<float, float, float>>, std::shared_ptr<Mesh>> cache;
+  for (const auto& p : panels) {
+    engine::Transform* t = car->transform()->Find(p.name);
+    if (!t) continue;
+    auto* r = t->gameObject()->GetComponent<engine::MeshRenderer>();
+    auto* filter = t->gameObject()->GetComponent<engine::MeshFilter>();
+    if (!r || !filter || !filter->mesh) continue;
+    // Sized by the panel's own box, so the model covers what falls.
+    const Vector3 size = filter->mesh->bounds().size();
+    auto& mesh = cache[{p.name, {size.x, size.y, size.z}}];
+    if (!mesh) mesh = p.make(size);
+    Redraw(r, mesh);
+  }
 }
 
 void DressEnemyShip(GameObject* ship, engine::MeshRenderer* hull, Vector3 size) {

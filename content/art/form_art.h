@@ -10,10 +10,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "platform/core/mono_behaviour.h"
 #include "platform/math/color.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 
 namespace content::art {
 
@@ -30,8 +33,19 @@ enum class RobotPiece {
   Whole,
   Legs,   // feet to hips
   Upper,  // waist, chest, arms and head: what leans when a power is thrown
+  // The walking rig's pieces: the limbs swing about their joints (RobotJoint), so each is
+  // built around its joint, not around the model's centre.
+  Hips,
+  LegLeft,
+  LegRight,
+  Torso,  // Upper without the arms
+  ArmLeft,
+  ArmRight,
 };
 std::shared_ptr<engine::Mesh> RobotMesh(RobotPiece piece = RobotPiece::Whole);
+// Where a limb piece's joint sits in the whole model (the hip or the shoulder); zero for
+// the other pieces.
+engine::Vector3 RobotJoint(RobotPiece piece);
 // The robot's height above its feet at the hips' joint, before any scale.
 inline constexpr float kRobotHipHeight = 1.3f;
 
@@ -45,5 +59,53 @@ std::shared_ptr<engine::Mesh> WheelMesh(float radius, float width, int outside);
 
 // A space ship 2 m long with swept wings, centred, nose towards +Z.
 std::shared_ptr<engine::Mesh> ShipMesh();
+
+// ---- the robots' own launcher forms ---------------------------------------------------------
+
+// Painted in one robot's own colours (in the vertices, slot 0) with lamps and eyes that glow
+// (slot 1, GlassMaterial). Built about the body's origin: the ground at y = 0, facing +Z.
+enum class LauncherModel { Dino, Horse, Mech, TankHull, TankTurret, TankBarrel, Laser, Boat };
+struct LimbModel {
+  std::shared_ptr<engine::Mesh> mesh;  // built around its joint
+  engine::Vector3 joint;               // in the body's space
+  float phase = 0;                     // where in the step cycle it swings forward, 0..1
+  float swing = 30;                    // its full swing either way, degrees
+};
+struct FormModel {
+  std::shared_ptr<engine::Mesh> body;
+  std::vector<LimbModel> limbs;
+};
+// Made once per model and paint, and shared by every copy.
+const FormModel& LauncherForm(LauncherModel model, engine::Color paint);
+// Slot 0 of the launcher forms: white, so the vertices' colours show.
+std::shared_ptr<engine::Material> LauncherPaintMaterial();
+
+// ---- walking -------------------------------------------------------------------------------
+
+// Swings the limbs of a walking form with its ground speed: the cycle advances with the
+// distance walked (one full cycle a `stride`), the swing grows with the speed up to
+// `fullSpeed`, and the limbs settle straight when the form stands still. Only the limbs'
+// local rotations change, about their X axis, and only while `look` was drawn at the last
+// frame (when one is set): the speed is measured either way.
+class WalkCycle : public engine::MonoBehaviour {
+  FS_OBJECT(WalkCycle, engine::MonoBehaviour)
+  std::vector<engine::Ref<engine::Transform>> limbs;
+  std::vector<float> phases;  // per limb, 0..1
+  std::vector<float> swings;  // per limb, degrees
+  engine::Ref<engine::Renderer> look;
+  float stride = 1.6f;     // metres walked in one cycle
+  float fullSpeed = 4;     // m/s at which the limbs swing their whole angle
+  float speed = 0;         // ground speed, smoothed, m/s
+  float cycle = 0;         // 0..1
+  float angle = 0;         // the first limb's swing now, degrees
+
+  void AddLimb(engine::Transform* limb, float phase, float swing);
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  engine::Vector3 last_;
+  bool hasLast_ = false;
+};
 
 }  // namespace content::art

@@ -9,6 +9,7 @@
 
 #include "content/art/effects.h"
 #include "content/art/enemy_art.h"
+#include "content/art/people_art.h"
 #include "content/enemies/enemy_behaviours.h"
 #include "enemies/population/despawner.h"
 #include "enemies/population/way_point_enemies.h"
@@ -210,7 +211,8 @@ GameObject* PoliceCar() {
   GameObject* officer = kits::shooter::CreateAIShooter("Officer", Vector3::zero, s);
   officer->transform()->SetParent(g->transform(), false);
   officer->transform()->SetLocalPosition({-0.4f, 0.3f, 0.2f});
-  engine::Renderer* figure = officer->GetComponentInChildren<engine::Renderer>(true);
+  auto* figure = officer->GetComponentInChildren<engine::MeshRenderer>(true);
+  art::DressPerson(officer, figure, s.ai.capsuleHeight, art::Person::Officer, art::NextPersonSeed());
   officer->AddComponent<AimAtPlayer>();
   officer->AddComponent<ShotTracer>()->colour = kPoliceShotColour;
   HitPoints(officer, 80, true);
@@ -282,6 +284,7 @@ GameObject* LaserCar() {
   HitPoints(g, 100, true);
   g->AddComponent<LaserCarHitPoints>();
   Despawn(g, shell, false, true, false);
+  art::DressLaserCar(g);
   return g;
 }
 
@@ -308,7 +311,7 @@ GameObject* ShootingCar() {
 
 // ---- on foot --------------------------------------------------------------------------
 
-GameObject* PedestrianTemplate(const char* name, Color shirt, float walk) {
+GameObject* PedestrianTemplate(const char* name, Color shirt, float walk, art::Person look) {
   GameObject* g = GameObject::Create(name);
   g->tag = "Pedestrian";
   auto* rb = g->AddComponent<engine::Rigidbody>();
@@ -327,18 +330,21 @@ GameObject* PedestrianTemplate(const char* name, Color shirt, float walk) {
   p->walkSpeed = walk;
   HitPoints(g, 20, false)->isTrafficCar = false;  // hurt like anything, counted as nothing
   Despawn(g, body, true, false, false);
+  art::DressPerson(g, body, 1.75f, look, art::NextPersonSeed());
   return g;
 }
 
 GameObject* FootEnemy(const char* name, bool melee, int hp, const kits::shooter::ShooterSettings& s,
-                      Color shotColour = kSoldierShotColour) {
+                      art::Person look, Color shotColour = kSoldierShotColour) {
   GameObject* g = melee ? kits::shooter::CreateAIMelee(name, Vector3::zero, s)
                         : kits::shooter::CreateAIShooter(name, Vector3::zero, s);
   g->tag = "Enemy";
   g->AddComponent<AimAtPlayer>();
   if (!melee) g->AddComponent<ShotTracer>()->colour = shotColour;
   HitPoints(g, hp, true);
-  Despawn(g, g->GetComponentInChildren<engine::Renderer>(true), true, false, false);
+  auto* figure = g->GetComponentInChildren<engine::MeshRenderer>(true);
+  Despawn(g, figure, true, false, false);
+  art::DressPerson(g, figure, s.ai.capsuleHeight, look, art::NextPersonSeed());
   return g;
 }
 
@@ -425,6 +431,7 @@ GameObject* FlyingDrone() {
   gunner->range = 60;
   HitPoints(g, 60, true);
   Despawn(g, body, false, false, true);
+  art::DressFlyingDrone(g, body, 0.7f);
   return g;
 }
 
@@ -507,13 +514,14 @@ void RegisterEnemyTemplates() {
   });
   Templates::Register(kLaserCar, LaserCar);
   Templates::Register(kShootingCar, ShootingCar);
-  Templates::Register(kPedestrian, [] { return PedestrianTemplate(kPedestrian, Color{0.2f, 0.5f, 0.8f, 1}, 1.4f); });
+  Templates::Register(kPedestrian, [] { return PedestrianTemplate(kPedestrian, Color{0.2f, 0.5f, 0.8f, 1}, 1.4f, art::Person::Pedestrian); });
   Templates::Register(kPedestrianRunner,
-                      [] { return PedestrianTemplate(kPedestrianRunner, Color{0.8f, 0.5f, 0.2f, 1}, 2.0f); });
-  Templates::Register(kFootSoldier, [] { return FootEnemy(kFootSoldier, false, 60, FootSettings(60, 3.5f, 5, 1.5f)); });
-  Templates::Register(kFootBrawler, [] { return FootEnemy(kFootBrawler, true, 80, FootSettings(80, 4.5f, 10, 1)); });
+                      [] { return PedestrianTemplate(kPedestrianRunner, Color{0.8f, 0.5f, 0.2f, 1}, 2.0f, art::Person::Runner); });
+  Templates::Register(kFootSoldier, [] { return FootEnemy(kFootSoldier, false, 60, FootSettings(60, 3.5f, 5, 1.5f), art::Person::Soldier); });
+  Templates::Register(kFootBrawler, [] { return FootEnemy(kFootBrawler, true, 80, FootSettings(80, 4.5f, 10, 1), art::Person::Brawler); });
   Templates::Register(kHeavySoldier, [] {
-    return FootEnemy(kHeavySoldier, false, 150, FootSettings(150, 2.5f, 8, 2), kHeavyShotColour);
+    return FootEnemy(kHeavySoldier, false, 150, FootSettings(150, 2.5f, 8, 2), art::Person::HeavySoldier,
+                     kHeavyShotColour);
   });
   Templates::Register(kWalkingRobot, WalkingRobot);
   Templates::Register(kFlyingDrone, FlyingDrone);

@@ -951,28 +951,53 @@ R* Look(const std::string& name, engine::Transform* parent, std::shared_ptr<engi
 
 constexpr float kRobotScale = 0.85f;  // the model is 2.4 m; the walking form about 2 m
 
-// A walking form (the robot, the shooter robot) in the robot's model and paint.
+// A walking form (the robot, the shooter robot) in the robot's model and paint, its legs and
+// arms on joints that swing as it walks.
 void DressWalker(MainManager& m, GameObject* walker) {
   if (!walker || m.materials.empty()) return;
   engine::Transform* t = walker->transform();
   HideStandIn(t, "Body");
   HideStandIn(t, "Body/Visor");
   HideStandIn(t, "Visor");
+  using P = art::RobotPiece;
   // The meshes are the same in every level: made once, and drawn together with each other.
-  static const auto legs = art::RobotMesh(art::RobotPiece::Legs);
-  static const auto upper = art::RobotMesh(art::RobotPiece::Upper);
+  static const auto hips = art::RobotMesh(P::Hips);
+  static const auto torsoMesh = art::RobotMesh(P::Torso);
+  static const std::shared_ptr<engine::Mesh> limbMesh[4] = {art::RobotMesh(P::LegLeft), art::RobotMesh(P::LegRight),
+                                                            art::RobotMesh(P::ArmLeft), art::RobotMesh(P::ArmRight)};
   const auto skin = [&] {
     return std::vector<std::shared_ptr<engine::Material>>{m.materials.front().RobotMaterial, art::TrimMaterial(),
                                                          art::GlassMaterial()};
   };
   const float s = kRobotScale, centre = 1.2f * s;  // the model's origin above its feet
-  m.RobotSkinMesh.emplace_back(Look<engine::SkinnedMeshRenderer>("LegsLook", t, legs, Vector3(0, centre, 0),
-                                                                 Vector3(s, s, s), skin()));
+  auto* legs = Look<engine::SkinnedMeshRenderer>("LegsLook", t, hips, Vector3(0, centre, 0), Vector3(s, s, s), skin());
+  m.RobotSkinMesh.emplace_back(legs);
   // The upper body rides on the part the power moves lean, so the robot bends at the hips.
   engine::Transform* torso = t->Find("RobotPart0");
   const Vector3 pivot = torso ? torso->localPosition() : Vector3::zero;
-  m.RobotSkinMesh.emplace_back(Look<engine::SkinnedMeshRenderer>("UpperLook", torso ? torso : t, upper,
-                                                                 Vector3(0, centre, 0) - pivot, Vector3(s, s, s), skin()));
+  auto* upper = Look<engine::SkinnedMeshRenderer>("UpperLook", torso ? torso : t, torsoMesh,
+                                                  Vector3(0, centre, 0) - pivot, Vector3(s, s, s), skin());
+  m.RobotSkinMesh.emplace_back(upper);
+  // Legs from the hips, arms from the shoulders; each arm swings with the other side's leg.
+  const struct {
+    const char* name;
+    P piece;
+    engine::Transform* parent;
+    float phase, swing;
+  } limbs[] = {{"LegLeft", P::LegLeft, legs->transform(), 0, 30},
+               {"LegRight", P::LegRight, legs->transform(), 0.5f, 30},
+               {"ArmLeft", P::ArmLeft, upper->transform(), 0.5f, 24},
+               {"ArmRight", P::ArmRight, upper->transform(), 0, 24}};
+  auto* walk = legs->gameObject()->AddComponent<art::WalkCycle>();
+  walk->look = upper;
+  walk->stride = 1.5f;
+  walk->fullSpeed = 5;
+  for (int i = 0; i < 4; ++i) {
+    auto* limb = Look<engine::SkinnedMeshRenderer>(limbs[i].name, limbs[i].parent, limbMesh[i],
+                                                   art::RobotJoint(limbs[i].piece), Vector3::one, skin());
+    m.RobotSkinMesh.emplace_back(limb);
+    walk->AddLimb(limb->transform(), limbs[i].phase, limbs[i].swing);
+  }
 }
 
 void DressRobot(MainManager& m) {

@@ -237,6 +237,102 @@ void BoatBody(GameObject* b, Color p) {
   BoxPart("Stripe", b, Vector3(0, 0.7f, 0), Vector3(2.62f, 0.15f, 4.9f), p);
 }
 
+// ---- the models over the boxes ---------------------------------------------------------
+
+// Where frames are drawn, a body's boxes give way to its model. They stop drawing but stay:
+// the roar scales them, the fire breath rides on the dino's head box, and the level's tests
+// and scripts find them by name.
+void HideBoxes(GameObject* body) {
+  for (auto* r : body->GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(false);
+}
+
+engine::MeshRenderer* ModelPart(const std::string& name, engine::Transform* parent, std::shared_ptr<engine::Mesh> mesh,
+                                Vector3 at) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform()->SetLocalPosition(at);
+  g->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
+  auto* r = g->AddComponent<engine::MeshRenderer>();
+  r->SetSharedMaterials({art::LauncherPaintMaterial(), art::GlassMaterial()});
+  return r;
+}
+
+// The model under `parent`; legs that walk swing with the ground speed.
+engine::MeshRenderer* Model(engine::Transform* parent, const art::FormModel& f, float stride, float fullSpeed) {
+  engine::MeshRenderer* body = ModelPart("Model", parent, f.body, Vector3::zero);
+  if (f.limbs.empty()) return body;
+  auto* walk = body->gameObject()->AddComponent<art::WalkCycle>();
+  walk->look = body;
+  walk->stride = stride;
+  walk->fullSpeed = fullSpeed;
+  for (std::size_t i = 0; i < f.limbs.size(); ++i) {
+    const art::LimbModel& l = f.limbs[i];
+    engine::MeshRenderer* limb = ModelPart("Leg" + std::to_string(i), body->transform(), l.mesh, l.joint);
+    walk->AddLimb(limb->transform(), l.phase, l.swing);
+  }
+  return body;
+}
+
+void DressBody(GameObject* b, int robot, bool sea) {
+  if (!art::BuildLooks()) return;
+  const Color p = Design(robot).paint;
+  using M = art::LauncherModel;
+  struct Look {
+    M model;
+    float stride, fullSpeed;
+  };
+  Look look{M::Boat, 0, 0};
+  if (!sea) {
+    switch (robot) {
+      case 1: look = {M::Dino, 3.2f, 6}; break;
+      case 2: look = {M::Horse, 2.6f, 7}; break;
+      case 3: look = {M::Mech, 3.0f, 5}; break;
+      case 0: return;  // the rocket truck keeps its parts (TruckDetails)
+      case 4: look = {M::TankHull, 0, 0}; break;
+      default: look = {M::Laser, 0, 0}; break;
+    }
+  }
+  HideBoxes(b);
+  Model(b->transform(), art::LauncherForm(look.model, p), look.stride, look.fullSpeed);
+}
+
+struct Turret {
+  GameObject* turret;
+  GameObject* barrel;
+};
+// The tank's turret and barrel, which the tank gun turns and raises; dressed as DressBody.
+Turret TankTurret(GameObject* root, Color p) {
+  GameObject* turret = GameObject::Create("Turret", root->transform());
+  turret->transform()->SetLocalPosition(Vector3(0, 1.55f, -0.2f));
+  BoxPart("Dome", turret, Vector3(0, 0, 0), Vector3(1.8f, 0.6f, 2.0f), Shade(p, 1.15f));
+  GameObject* barrel = GameObject::Create("Barrel", turret->transform());
+  barrel->transform()->SetLocalPosition(Vector3(0, 0.1f, 1.0f));
+  CylinderPart("Tube", barrel, Vector3(0, 0, 1.2f), 0.15f, 2.4f, kDark);
+  if (art::BuildLooks()) {
+    HideBoxes(turret);
+    Model(turret->transform(), art::LauncherForm(art::LauncherModel::TankTurret, p), 0, 0);
+    Model(barrel->transform(), art::LauncherForm(art::LauncherModel::TankBarrel, p), 0, 0);
+  }
+  return {turret, barrel};
+}
+
+// The boxes of robot `robot`'s body (or its sea launcher's), and its model over them.
+void BuildBody(GameObject* b, int robot, bool sea) {
+  const Color paint = Design(robot).paint;
+  if (sea) {
+    BoatBody(b, paint);
+  } else {
+    switch (robot) {
+      case 0: TruckBody(b, paint); break;
+      case 1: DinoBody(b, paint); break;
+      case 2: HorseBody(b, paint); break;
+      case 3: MechBody(b, paint); break;
+      case 4: TankBody(b, paint); break;
+      default: LaserBody(b, paint); break;
+    }
+  }
+  DressBody(b, robot, sea);
+}
+
 }  // namespace
 
 const RobotDesign& Design(int robot) {
@@ -247,16 +343,9 @@ const RobotDesign& Design(int robot) {
 Color Skin(int robot) { return art::Mix(Design(robot).paint, Color::white, 0.25f); }
 
 void BuildBodyLook(GameObject* body, int robot, bool sea) {
-  const Color paint = Design(robot).paint;
-  if (sea) return BoatBody(body, paint);
-  switch (robot) {
-    case 0: return TruckBody(body, paint);
-    case 1: return DinoBody(body, paint);
-    case 2: return HorseBody(body, paint);
-    case 3: return MechBody(body, paint);
-    case 4: return TankBody(body, paint);
-    default: return LaserBody(body, paint);
-  }
+  BuildBody(body, robot, sea);
+  // The level's tank builds its turret with its gun; on display it is only a look.
+  if (robot == 4 && !sea) TankTurret(body, Design(robot).paint);
 }
 
 LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
@@ -268,18 +357,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
 
   GameObject* body = GameObject::Create("Body", launcher->transform());
   const float rackHeight = sea ? 1.3f : robot == 1 ? 3.2f : robot == 3 ? 4.2f : robot == 4 ? 1.4f : 1.6f;
-  if (sea) {
-    BoatBody(body, d.paint);
-  } else {
-    switch (robot) {
-      case 0: TruckBody(body, d.paint); break;
-      case 1: DinoBody(body, d.paint); break;
-      case 2: HorseBody(body, d.paint); break;
-      case 3: MechBody(body, d.paint); break;
-      case 4: TankBody(body, d.paint); break;
-      default: LaserBody(body, d.paint); break;
-    }
-  }
+  BuildBody(body, robot, sea);
 
   // Rockets on a rack that rises, fires and reloads.
   GameObject* rack = GameObject::Create("RocketRack", launcher->transform());
@@ -379,12 +457,7 @@ LauncherBody BuildLauncherBody(GameObject* launcher, int robot, bool sea) {
       break;
     }
     case 4: {  // tank: the tank kit's gun, its reload on the power controller's indicators
-      GameObject* turret = GameObject::Create("Turret", launcher->transform());
-      turret->transform()->SetLocalPosition(Vector3(0, 1.55f, -0.2f));
-      BoxPart("Dome", turret, Vector3(0, 0, 0), Vector3(1.8f, 0.6f, 2.0f), Shade(d.paint, 1.15f));
-      GameObject* barrel = GameObject::Create("Barrel", turret->transform());
-      barrel->transform()->SetLocalPosition(Vector3(0, 0.1f, 1.0f));
-      CylinderPart("Tube", barrel, Vector3(0, 0, 1.2f), 0.15f, 2.4f, kDark);
+      const auto [turret, barrel] = TankTurret(launcher, d.paint);
       GameObject* muzzle = GameObject::Create("Muzzle", barrel->transform());
       muzzle->transform()->SetLocalPosition(Vector3(0, 0, 2.5f));
       auto* gun = launcher->AddComponent<kits::tank::TankGun>();

@@ -47,6 +47,7 @@
 #include "platform/core/template.h"
 #include "content/robots/robot_kit.h"
 #include "content/enemies/enemy_templates.h"
+#include "content/art/people_art.h"
 #include "platform/core/mono_behaviour.h"
 
 namespace {
@@ -408,8 +409,9 @@ TEST_P(LevelScreens, EffectsShowInTheWorld) {
   EXPECT_GT(fire, 0.01f) << "no fireball to be seen";
 }
 
-// The enemies as models: a line-up of the road cars, the walking robot, the helicopter, the
-// enemy ship and the dragon ahead of the robot, held still, changes much of the picture.
+// The enemies as models: a line-up of the road cars, the laser car, people and soldiers on
+// foot, the walking robot, the flying drone, the helicopter, the enemy ship and the dragon
+// ahead of the robot, held still, changes much of the picture.
 TEST_P(LevelScreens, EnemiesShowAsModels) {
   Script("set MainMenuManager.modeIndex 0\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\n"
          "set @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\nwait 2.5\n");
@@ -430,18 +432,26 @@ TEST_P(LevelScreens, EnemiesShowAsModels) {
     const char* name;
     float along, across, up, turn;  // metres ahead, to the right, above; degrees turned from facing right
   } lineup[] = {{content::kPoliceCar, 9, 4.5f, 0, 30},      {content::kTrafficSedan, 8, -6.5f, 0, -20},
-                {content::kWalkingRobot, 6, -2.6f, 0, -90},  {content::kTrafficCaller, 18, 9, 0, -30},
+                {content::kWalkingRobot, 8, -4.2f, 0, -90},  {content::kTrafficCaller, 18, 9, 0, -30},
                 {content::kTrafficVan, 20, -11, 0, 180},     {content::kShootingCar, 24, 3, 0, 200},
                 {content::kHelicopter, 18, -7, 6.5f, 30},    {content::kDragon, 32, 6, 9, 160},
-                {content::kEnemyShip, 45, 16, 0, 120}};
+                {content::kEnemyShip, 45, 16, 0, 120},     {content::kLaserCar, 13, 2.5f, 1.0f, 200},
+                {content::kPedestrian, 4, 2.2f, 0, -60},    {content::kPedestrianRunner, 5, 3.2f, 0, -120},
+                {content::kPedestrian, 6.5f, 2.4f, 0, -100}, {content::kFootSoldier, 4, -2.1f, 0, -60},
+                {content::kHeavySoldier, 5.5f, -2.9f, 0, -90}, {content::kFootBrawler, 6, -1.5f, 0, -110},
+                {content::kFlyingDrone, 9, 0.5f, 3.8f, -90}};
   for (const auto& l : lineup) {
     const engine::Vector3 at = base + ahead * l.along + right * l.across + engine::Vector3(0, l.up, 0);
     const engine::Quaternion facing =
         engine::Quaternion::AngleAxis(l.turn, engine::Vector3::up) * engine::Quaternion::LookRotation(right);
     GameObject* g = engine::Instantiate(engine::Templates::Find(l.name), at, facing);
     ASSERT_NE(g, nullptr) << l.name;
-    // Held still for the picture: no driving, walking, flying or shooting.
-    for (auto* b : g->GetComponentsInChildren<engine::MonoBehaviour>(true)) b->SetEnabled(false);
+    // Held still for the picture: no driving, walking, flying or shooting (the looks' own
+    // movements stay: rotors turn, the officer sits in his car).
+    for (auto* b : g->GetComponentsInChildren<engine::MonoBehaviour>(true))
+      if (!dynamic_cast<content::art::LimbSwing*>(b) && !dynamic_cast<content::art::Spinner*>(b) &&
+          !dynamic_cast<content::art::SeatedPose*>(b))
+        b->SetEnabled(false);
     g->transform()->SetPositionAndRotation(at, facing);  // those that fly paths were put on one
   }
   for (int i = 0; i < 3; ++i) e->Frame(1.0 / 60);
