@@ -49,6 +49,9 @@
 #include "content/enemies/enemy_templates.h"
 #include "content/art/people_art.h"
 #include "platform/core/mono_behaviour.h"
+#include "content/art/effects.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 
 namespace {
 
@@ -483,6 +486,60 @@ TEST_P(LevelScreens, TheTankSightDrawsItsReticleUntilItIsLeft) {
   Script("tap MissileLauncherCanvas/RobotPanels/Robot4/Sight\nframes 3\n");
   Take("level-tank-orbit");
   EXPECT_LT(Fraction(shot, arms, reticle, 0, 1), 0.02f) << "the reticle stays after leaving the sight";
+}
+
+// The six robots' launcher forms as models: lined up ahead of the robot, held still, they
+// change much of the picture.
+TEST_P(LevelScreens, LaunchersShowAsModels) {
+  Script("set MainMenuManager.modeIndex 0\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\n"
+         "set @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\n"
+         "set @CreateAI[0] CreateAI.createVehicles false\nset @CreateAI[1] CreateAI.createVehicles false\nwait 2.5\n");
+  MainManager* mm = MainManager::Instance.Get();
+  ASSERT_NE(mm, nullptr);
+  if (GameObject* panel = mm->objectivePanel.Get()) panel->SetActive(false);
+  GameObject* robot = mm->Robot.Get();
+  ASSERT_NE(robot, nullptr);
+  ASSERT_EQ(mm->MissileLauncherObj.size(), 6u);
+  Take("level-launchers-empty");
+  const Shot empty = shot;
+  std::filesystem::remove(path);
+  // Placed by the view, wherever the level put the robot.
+  engine::Camera* view = engine::Camera::main();
+  ASSERT_NE(view, nullptr);
+  engine::Vector3 ahead = view->transform()->forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  const engine::Vector3 right = engine::Vector3::Cross(engine::Vector3::up, ahead).normalized();
+  engine::Vector3 base = view->transform()->position();
+  base.y = robot->transform()->position().y;
+  // Around the robot's view, the tall ones nearer, each turned to show its side and
+  // front: `face` is how far across the view it faces (-1 left, 1 right), and towards the robot.
+  const struct {
+    float along, across, face;
+  } spots[] = {{26, -9, 1}, {11, -5, 1}, {25, 9, -1}, {11, 4, -1}, {17, -14, 1}, {17, 13.5f, -1}};
+  for (int r = 0; r < 6; ++r) {
+    GameObject* l = mm->MissileLauncherObj[static_cast<std::size_t>(r)].Get();
+    ASSERT_NE(l, nullptr);
+    // Held still for the picture: no driving, settling or views of their own (the effects
+    // keep hiding what they have not fired).
+    for (auto* b : l->GetComponentsInChildren<engine::MonoBehaviour>(true))
+      if (!dynamic_cast<content::art::EffectBase*>(b)) b->SetEnabled(false);
+    for (auto* c : l->GetComponentsInChildren<engine::Camera>(true)) c->SetEnabled(false);
+    if (auto* rb = l->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(true);
+    const auto& s = spots[r];
+    const engine::Vector3 at = base + ahead * s.along + right * s.across;
+    const engine::Quaternion facing = engine::Quaternion::LookRotation(right * s.face - ahead * 0.9f);
+    l->transform()->SetPositionAndRotation(at, facing);
+    l->SetActive(true);
+  }
+  for (int i = 0; i < 3; ++i) e->Frame(1.0 / 60);
+  Take("level-launchers");
+  const engine::Rect middle{0, shot.h * 0.25f, static_cast<float>(shot.w), shot.h * 0.5f};
+  int differ = 0, all = 0;
+  for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.height); y += 3)
+    for (int x = 0; x < shot.w; x += 3, ++all)
+      if (Distance(shot.At(x, y), empty.At(x, y)) > 0.1f) ++differ;
+  EXPECT_GT(static_cast<float>(differ) / static_cast<float>(all), 0.05f) << "the launchers barely show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
