@@ -98,62 +98,65 @@ struct ReceiverCache {
 
 struct BodyRec;
 
+// Fields in the order the per-step passes read them: the checks of every step (versions,
+// layers, pair bookkeeping) share the first cache lines; the shape and poses come after.
 struct ColliderRec : Tag {
   ColliderRec() : Tag(kCollider) {}
-  Collider* collider = nullptr;
-  GameObject* go = nullptr;
-  Transform* tf = nullptr;
-  BodyRec* body = nullptr;  // null: static
-  LeafShape leaf;
-  // Static colliders and triggers are objects of their own; solids of a body are part
-  // of the body's shape.
-  std::unique_ptr<btCollisionObject> object;
   bool trigger = false;
-  int slot = -1;              // index in World::statics_, BodyRec::solids or BodyRec::triggers
-  int child = -1;             // index in BodyRec::parts
-  btTransform local;          // pose relative to the body's transform (position and rotation)
-  Vector3 scale;              // lossy scale the shape was built for
-  Vector3 center;             // shape centre in the object's space, as built
+  bool want = false;          // has behaviours to tell of contacts, as of `wantStep`
   std::uint32_t version = 0;  // transform version last pushed or written back
   int layer = 0;              // layer the proxy was filtered with
   int id = 0;                 // key of touching pairs
   int pairCount = 0;
-  std::uint32_t queryStamp = 0;
-  ReceiverCache receivers;
   std::uint32_t wantStep = 0;  // step `want` was worked out for
-  bool want = false;
+  std::uint32_t queryStamp = 0;
+  int slot = -1;   // index in World::statics_, BodyRec::solids or BodyRec::triggers
+  int child = -1;  // index in BodyRec::parts
+  Transform* tf = nullptr;
+  GameObject* go = nullptr;
+  Collider* collider = nullptr;
+  BodyRec* body = nullptr;  // null: static
+  ReceiverCache receivers;
+  LeafShape leaf;
+  // Static colliders and triggers are objects of their own; solids of a body are part
+  // of the body's shape. (After `leaf`: it goes first, before the shape it points at.)
+  std::unique_ptr<btCollisionObject> object;
+  btTransform local;  // pose relative to the body's transform (position and rotation)
+  Vector3 scale;      // lossy scale the shape was built for
+  Vector3 center;     // shape centre in the object's space, as built
 };
 
 struct JointRec;
 
+// As ColliderRec: what the passes over all bodies read each step comes first.
 struct BodyRec : Tag {
   BodyRec() : Tag(kBody) {}
-  Rigidbody* rb = nullptr;
-  GameObject* go = nullptr;
-  Transform* tf = nullptr;
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderRec*> solids;
-  std::vector<ColliderRec*> parts;  // the solids that have a shape, in the order of the compound's children
-  std::vector<ColliderRec*> triggers;
-  btTransform com = btTransform::getIdentity();     // centre-of-mass frame in the transform's frame
-  btTransform comInv = btTransform::getIdentity();
   bool comIsIdentity = true;
-  std::uint32_t version = 0;
-  int layer = 0;
-  int id = 0;  // proxy mask of its parts
-  int slot = -1;
   bool inWorld = false;
   bool wasActive = false;
   bool rebuildQueued = false;
-  ReceiverCache receivers;
-  btVector3 preVelocity{0, 0, 0};
   // MovePosition / MoveRotation targets for the next step.
   bool movePos = false, moveRot = false;
-  btVector3 targetPos{0, 0, 0};
-  btQuaternion targetRot = btQuaternion::getIdentity();
   // A kinematic move applied in the step, written to the transform after it.
   bool writePending = false;
+  std::uint32_t version = 0;
+  int layer = 0;
+  std::unique_ptr<btRigidBody> body;
+  GameObject* go = nullptr;
+  Transform* tf = nullptr;
+  std::vector<ColliderRec*> solids;
+  std::vector<ColliderRec*> triggers;
+  Rigidbody* rb = nullptr;
+  btVector3 preVelocity{0, 0, 0};
+  int id = 0;  // proxy mask of its parts
+  int slot = -1;
+  ReceiverCache receivers;
+  std::vector<ColliderRec*> parts;  // the solids that have a shape, in the order of the compound's children
+  std::unique_ptr<btCompoundShape> compound;
+  btTransform com = btTransform::getIdentity();     // centre-of-mass frame in the transform's frame
+  btTransform comInv = btTransform::getIdentity();
+  btVector3 targetPos{0, 0, 0};
+  btQuaternion targetRot = btQuaternion::getIdentity();
   btTransform writePose = btTransform::getIdentity();
 };
 
