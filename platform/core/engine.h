@@ -78,11 +78,7 @@ class Engine {
   // Hot: input, physics and the like are asked for many times a frame, so the last answer
   // per type is kept, tied to this engine's serial (never reused, 0 while tearing down).
   template <class S> S& System() {
-    struct Last {
-      std::uint64_t serial = 0;
-      S* system = nullptr;
-    };
-    thread_local Last last;
+    Last<S>& last = LastOf<S>();
     if (serial_ != 0 && last.serial == serial_) return *last.system;
     S* raw = nullptr;
     auto it = systemIndex_.find(std::type_index(typeid(S)));
@@ -96,9 +92,15 @@ class Engine {
     if (serial_ != 0) last = {serial_, raw};
     return *raw;
   }
+  // Null until the system is made; once found the answer is kept like System's.
   template <class S> S* FindSystem() const {
+    Last<S>& last = LastOf<S>();
+    if (serial_ != 0 && last.serial == serial_) return last.system;
     auto it = systemIndex_.find(std::type_index(typeid(S)));
-    return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    if (it == systemIndex_.end()) return nullptr;
+    S* raw = static_cast<S*>(it->second);
+    if (serial_ != 0) last = {serial_, raw};
+    return raw;
   }
 
   // Objects made inside a construction scope (a scene build, a template) wake together
@@ -186,6 +188,14 @@ class Engine {
 
   static inline Engine* current_ = nullptr;
   static inline std::uint64_t lastSerial_ = 0;
+  template <class S> struct Last {
+    std::uint64_t serial = 0;
+    S* system = nullptr;
+  };
+  template <class S> static Last<S>& LastOf() {
+    thread_local Last<S> last;
+    return last;
+  }
   std::uint64_t serial_ = ++lastSerial_;
 
   std::unique_ptr<Scene> active_;

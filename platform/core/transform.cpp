@@ -129,11 +129,8 @@ bool Transform::IsChildOf(const Transform* p) const {
   return false;
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkSubtreeDirty() {
   // Iterative: deep hierarchies must not recurse per change.
-  dirty_ = true;
-  ++version_;
-  if (children_.empty()) return;
   static thread_local std::vector<Transform*> stack;
   std::size_t base = stack.size();
   for (Transform* c : children_) stack.push_back(c);
@@ -185,6 +182,13 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  // One change marked once: physics writes every moving body's pose back each step.
+  if (!parent_) {
+    localRotation_ = q.normalized();
+    localPosition_ = p;
+    MarkDirty();
+    return;
+  }
   SetRotation(q);
   SetPosition(p);
 }

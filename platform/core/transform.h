@@ -78,7 +78,13 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
-  void MarkDirty();
+  // Inline for the common leaf; a subtree goes to MarkSubtreeDirty.
+  void MarkDirty() {
+    dirty_ = true;
+    ++version_;
+    if (!children_.empty()) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
   void Refresh() const;
   void DetachFromParent();
 

@@ -123,14 +123,10 @@ bool ReceiverCache::Has(const GameObject* g) {
   return any;
 }
 
-bool World::WantsCallbacks(ColliderRec* c) const {
-  // Once per collider and step, however many pairs it is in.
-  const auto step = static_cast<std::uint32_t>(steps_);
-  if (c->wantStep != step) {
-    c->wantStep = step;
-    BodyRec* b = c->body;
-    c->want = c->receivers.Has(c->go) || (b && b->go != c->go && b->receivers.Has(b->go));
-  }
+bool World::WorkOutWants(ColliderRec* c) const {
+  c->wantStep = static_cast<std::uint32_t>(steps_);
+  BodyRec* b = c->body;
+  c->want = c->receivers.Has(c->go) || (b && b->go != c->go && b->receivers.Has(b->go));
   return c->want;
 }
 

@@ -32,6 +32,15 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3{v.x(), v.y(), v.z()};
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion{q.x(), q.y(), q.z(), q.w()}; }
 
+// btCollisionObject::activate(true), which Bullet keeps out of line, without the call when
+// the body is already awake: steering code wakes its bodies several times a step.
+inline void Activate(btCollisionObject* o) {
+  const int s = o->getActivationState();
+  const bool awake = s == ACTIVE_TAG || s == DISABLE_DEACTIVATION || s == DISABLE_SIMULATION;
+  if (awake && o->getDeactivationTime() == btScalar(0)) return;
+  o->activate(true);
+}
+
 // Broadphase proxy groups. Our overlap filter reads only these and the proxy mask (the
 // owning body's id), so deciding a pair never touches the objects.
 enum GroupBits : int {
@@ -92,62 +101,65 @@ struct ReceiverCache {
 
 struct BodyRec;
 
+// Fields in the order the per-step passes read them: the checks of every step (versions,
+// layers, pair bookkeeping) share the first cache lines; the shape and poses come after.
 struct ColliderRec : Tag {
   ColliderRec() : Tag(kCollider) {}
-  Collider* collider = nullptr;
-  GameObject* go = nullptr;
-  Transform* tf = nullptr;
-  BodyRec* body = nullptr;  // null: static
-  LeafShape leaf;
-  // Static colliders and triggers are objects of their own; solids of a body are part
-  // of the body's shape.
-  std::unique_ptr<btCollisionObject> object;
   bool trigger = false;
-  int slot = -1;              // index in World::statics_, BodyRec::solids or BodyRec::triggers
-  int child = -1;             // index in BodyRec::parts
-  btTransform local;          // pose relative to the body's transform (position and rotation)
-  Vector3 scale;              // lossy scale the shape was built for
-  Vector3 center;             // shape centre in the object's space, as built
+  bool want = false;          // has behaviours to tell of contacts, as of `wantStep`
   std::uint32_t version = 0;  // transform version last pushed or written back
   int layer = 0;              // layer the proxy was filtered with
   int id = 0;                 // key of touching pairs
   int pairCount = 0;
-  std::uint32_t queryStamp = 0;
-  ReceiverCache receivers;
   std::uint32_t wantStep = 0;  // step `want` was worked out for
-  bool want = false;
+  std::uint32_t queryStamp = 0;
+  int slot = -1;   // index in World::statics_, BodyRec::solids or BodyRec::triggers
+  int child = -1;  // index in BodyRec::parts
+  Transform* tf = nullptr;
+  GameObject* go = nullptr;
+  Collider* collider = nullptr;
+  BodyRec* body = nullptr;  // null: static
+  ReceiverCache receivers;
+  LeafShape leaf;
+  // Static colliders and triggers are objects of their own; solids of a body are part
+  // of the body's shape. (After `leaf`: it goes first, before the shape it points at.)
+  std::unique_ptr<btCollisionObject> object;
+  btTransform local;  // pose relative to the body's transform (position and rotation)
+  Vector3 scale;      // lossy scale the shape was built for
+  Vector3 center;     // shape centre in the object's space, as built
 };
 
 struct JointRec;
 
+// As ColliderRec: what the passes over all bodies read each step comes first.
 struct BodyRec : Tag {
   BodyRec() : Tag(kBody) {}
-  Rigidbody* rb = nullptr;
-  GameObject* go = nullptr;
-  Transform* tf = nullptr;
-  std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<ColliderRec*> solids;
-  std::vector<ColliderRec*> parts;  // the solids that have a shape, in the order of the compound's children
-  std::vector<ColliderRec*> triggers;
-  btTransform com = btTransform::getIdentity();     // centre-of-mass frame in the transform's frame
-  btTransform comInv = btTransform::getIdentity();
   bool comIsIdentity = true;
-  std::uint32_t version = 0;
-  int layer = 0;
-  int id = 0;  // proxy mask of its parts
-  int slot = -1;
   bool inWorld = false;
   bool wasActive = false;
   bool rebuildQueued = false;
-  ReceiverCache receivers;
-  btVector3 preVelocity{0, 0, 0};
   // MovePosition / MoveRotation targets for the next step.
   bool movePos = false, moveRot = false;
-  btVector3 targetPos{0, 0, 0};
-  btQuaternion targetRot = btQuaternion::getIdentity();
   // A kinematic move applied in the step, written to the transform after it.
   bool writePending = false;
+  std::uint32_t version = 0;
+  int layer = 0;
+  std::unique_ptr<btRigidBody> body;
+  GameObject* go = nullptr;
+  Transform* tf = nullptr;
+  std::vector<ColliderRec*> solids;
+  std::vector<ColliderRec*> triggers;
+  Rigidbody* rb = nullptr;
+  btVector3 preVelocity{0, 0, 0};
+  int id = 0;  // proxy mask of its parts
+  int slot = -1;
+  ReceiverCache receivers;
+  std::vector<ColliderRec*> parts;  // the solids that have a shape, in the order of the compound's children
+  std::unique_ptr<btCompoundShape> compound;
+  btTransform com = btTransform::getIdentity();     // centre-of-mass frame in the transform's frame
+  btTransform comInv = btTransform::getIdentity();
+  btVector3 targetPos{0, 0, 0};
+  btQuaternion targetRot = btQuaternion::getIdentity();
   btTransform writePose = btTransform::getIdentity();
 };
 
@@ -374,8 +386,14 @@ class World {
   int BodyGroup(const BodyRec* b) const;
   int ColliderGroup(const ColliderRec* c) const;
   void SetProxyGroup(btCollisionObject* o, int group);
-  void PlaceTriggers(BodyRec* b, const btTransform& pose);
+  // Most bodies carry no triggers: the check stays at the call.
+  void PlaceTriggers(BodyRec* b, const btTransform& pose) {
+    if (!b->triggers.empty()) PlaceTriggerObjects(b, pose);
+  }
+  void PlaceTriggerObjects(BodyRec* b, const btTransform& pose);
   void MoveTriggerBox(ColliderRec* c, const btVector3& velocity);
+  // Bullet's updateSingleAabb for a body, without its redundant work.
+  void RefreshBox(btRigidBody* body);
   bool CheckBodyCollider(BodyRec* b, ColliderRec* c);
   void ConnectJoint(JointRec* r, bool capture);
   void DisconnectJoint(JointRec* r);
@@ -383,7 +401,11 @@ class World {
   void DisconnectJointsOf(BodyRec* b);
   void RefilterAll();
   btVector3 VelocityOf(const ColliderRec* c) const;
-  bool WantsCallbacks(ColliderRec* c) const;
+  // Once per collider and step, however many pairs it is in.
+  bool WantsCallbacks(ColliderRec* c) const {
+    return c->wantStep == static_cast<std::uint32_t>(steps_) ? c->want : WorkOutWants(c);
+  }
+  bool WorkOutWants(ColliderRec* c) const;
 
   // contacts
   void WriteBack();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -606,7 +607,7 @@ void World::BodySettingsChanged(Rigidbody* rb) {
   if (BodyRec* b = rb->rec_) ApplySettings(b);
 }
 
-void World::PlaceTriggers(BodyRec* b, const btTransform& pose) {
+void World::PlaceTriggerObjects(BodyRec* b, const btTransform& pose) {
   const btVector3 velocity = b->rb->isKinematic() ? btVector3(0, 0, 0) : b->body->getLinearVelocity();
   for (ColliderRec* c : b->triggers) {
     if (!c->object) continue;
@@ -642,13 +643,53 @@ void World::MoveTriggerBox(ColliderRec* c, const btVector3& velocity) {
   broadphase_.setAabb(proxy, mn, mx, &dispatcher_);
 }
 
+void World::RefreshBox(btRigidBody* body) {
+  // Exactly what updateSingleAabb does, cheaper in the common cases: the box of a moving
+  // body joins the boxes at its pose and at the pose it interpolates from, which are the
+  // same right after a step or a teleport, so one is enough; and when the proxy's tree
+  // leaf still holds the new box the broadphase only records the box and the proxy's
+  // stage (no refit, no pair search), which is done here without the call.
+  auto* proxy = static_cast<btDbvtProxy*>(body->getBroadphaseHandle());
+  const btTransform& pose = body->getWorldTransform();
+  const bool oneBox = body->isStaticOrKinematicObject() || !world_.getDispatchInfo().m_useContinuous ||
+                      std::memcmp(&pose, &body->getInterpolationWorldTransform(), sizeof pose) == 0;
+  if (!proxy || !oneBox || proxy->stage == btDbvtBroadphase::STAGECOUNT || !proxy->leaf) {
+    world_.updateSingleAabb(body);
+    return;
+  }
+  btVector3 mn, mx;
+  body->getCollisionShape()->getAabb(pose, mn, mx);
+  const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= pad;
+  mx += pad;
+  if (!((mx - mn).length2() < btScalar(1e12)) || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx))) {
+    world_.updateSingleAabb(body);  // a refit, a teleport or a runaway body: Bullet's own path
+    return;
+  }
+  // The dynamic-set branch of btDbvtBroadphase::setAabb when its leaf contains the box.
+  btDbvtBroadphase& bp = broadphase_;
+  ++bp.m_updates_call;
+  btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+  if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+  else from = proxy->links[1];
+  if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+  proxy->m_aabbMin = mn;
+  proxy->m_aabbMax = mx;
+  proxy->stage = bp.m_stageCurrent;
+  btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+  proxy->links[0] = nullptr;
+  proxy->links[1] = to;
+  if (to) to->links[0] = proxy;
+  to = proxy;
+}
+
 void World::TeleportBody(BodyRec* b, const btTransform& pose) {
   btRigidBody* body = b->body.get();
-  const btTransform t = pose * b->com;
+  const btTransform t = b->comIsIdentity ? pose : pose * b->com;
   body->setWorldTransform(t);
   body->setInterpolationWorldTransform(t);
-  if (!b->rb->isKinematic()) body->activate(true);
-  if (b->inWorld) world_.updateSingleAabb(body);
+  if (!b->rb->isKinematic()) Activate(body);
+  if (b->inWorld) RefreshBox(body);
   PlaceTriggers(b, pose);
 }
 
@@ -821,11 +862,12 @@ void World::Sync() {
     } else if (b->rb->isKinematic()) {
       // Bullet derives the kinematic velocity from the last pose to this one, so the body
       // pushes what it moves into; a jump too far for one step is a teleport instead.
-      const btVector3 from = (body->getWorldTransform() * b->comInv).getOrigin();
+      const btVector3 from = b->comIsIdentity ? body->getWorldTransform().getOrigin()
+                                              : (body->getWorldTransform() * b->comInv).getOrigin();
       if (!hasTarget && moved && (target.getOrigin() - from).length2() > kTeleportDistance * kTeleportDistance) {
         TeleportBody(b, target);
       } else if (hasTarget || moved) {
-        body->setWorldTransform(target * b->com);
+        body->setWorldTransform(b->comIsIdentity ? target : target * b->com);
         PlaceTriggers(b, target);
       } else if (triggersMoved) {
         PlaceTriggers(b, target);
@@ -896,7 +938,7 @@ void World::WriteBack() {
       if (!b->wasActive && !body->isActive()) continue;
       pose = b->comIsIdentity ? body->getWorldTransform() : body->getWorldTransform() * b->comInv;
       // Keep the boxes exact for the queries that follow the step.
-      world_.updateSingleAabb(body);
+      RefreshBox(body);
     }
     b->tf->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->version = b->tf->version();

@@ -104,7 +104,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
   if (!rec_ || isKinematic_) return;
   btRigidBody* b = rec_->body.get();
   b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
-  b->activate(true);
+  physics_internal::Activate(b);
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -117,7 +117,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (!rec_ || isKinematic_) return;
   btRigidBody* b = rec_->body.get();
   b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
-  b->activate(true);
+  physics_internal::Activate(b);
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
@@ -206,7 +206,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     case ForceMode::Impulse: b->applyCentralImpulse(f); break;
     case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass_); break;
   }
-  b->activate(true);
+  physics_internal::Activate(b);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
@@ -234,7 +234,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (mode == ForceMode::Acceleration) b->applyTorque(world * t);
     else b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
   }
-  b->activate(true);
+  physics_internal::Activate(b);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
@@ -255,7 +255,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPos
     case ForceMode::Impulse: b->applyImpulse(f, rel); break;
     case ForceMode::VelocityChange: b->applyImpulse(f * mass_, rel); break;
   }
-  b->activate(true);
+  physics_internal::Activate(b);
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
