@@ -86,7 +86,9 @@ void ThirdPersonCamera::SetTarget(Transform* t) {
 }
 
 void ThirdPersonCamera::LinkController(const Transform* t) {
-  if (auto* c = t->gameObject()->GetComponent<ThirdPersonController>(); c && !c->cameraTransform) c->cameraTransform = pivot();
+  auto* c = t->gameObject()->GetComponent<ThirdPersonController>();
+  walker_ = c;
+  if (c && !c->cameraTransform) c->cameraTransform = pivot();
 }
 
 void ThirdPersonCamera::LateUpdate() {
@@ -102,7 +104,11 @@ void ThirdPersonCamera::LateUpdate() {
   rig_->SetLocalRotation(Quaternion::identity);
 
   if (lockCamera) {
-    aimYaw_ = yaw_ + Mathf::DeltaAngle(yaw_, HeadingOf(t));  // the short way round, behind the target
+    // The short way round, behind the target; but not while its walker is held back: the
+    // body turns to where it walks, relative to the view, so chasing its back would turn
+    // "back" with the view and spin them both for as long as it is held.
+    const ThirdPersonController* w = walker_.Get();
+    if (!w || w->moveInput.y >= 0) aimYaw_ = yaw_ + Mathf::DeltaAngle(yaw_, HeadingOf(t));
   } else if (readInput) {
     const float x = Input::GetAxis(lookXAxis), y = Input::GetAxis(lookYAxis);
     if (std::isfinite(x)) aimYaw_ += x * sensitivity;

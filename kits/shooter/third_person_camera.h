@@ -22,6 +22,8 @@ class Collider;
 
 namespace kits::shooter {
 
+class ThirdPersonController;
+
 class ThirdPersonCamera : public engine::MonoBehaviour {
   FS_OBJECT(ThirdPersonCamera, engine::MonoBehaviour)
   ThirdPersonCamera();
@@ -82,6 +84,7 @@ class ThirdPersonCamera : public engine::MonoBehaviour {
   float aimYaw_ = 0, aimPitch_ = 10;
   float currentDistance_ = 4;
   bool placed_ = false;
+  engine::Ref<ThirdPersonController> walker_;  // the target's, when it walks by the kit
 };
 
 }  // namespace kits::shooter

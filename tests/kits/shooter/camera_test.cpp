@@ -78,6 +78,28 @@ TEST_F(CameraRig, LockedItIgnoresTheLookAxesAndSettlesBehindAtItsSmoothing) {
   Input::SetAxisSource("test", "Mouse X", 0);
 }
 
+// Held back with the view locked, the robot turns to walk towards the view; the view stays
+// put instead of chasing its back round and round.
+TEST_F(CameraRig, LockedItDoesNotChaseARobotWalkingTowardsIt) {
+  Run(0.1f);
+  cam->lockCamera = true;
+  cam->rotationSmoothing = 2;
+  const float start = cam->yaw();
+  robot->moveInput = Vector2(0, -1);
+  float turned = 0, last = cam->yaw();
+  for (int i = 0; i < 270; ++i) {
+    Run(1.0f / 60);
+    turned += std::fabs(Mathf::DeltaAngle(last, cam->yaw()));
+    last = cam->yaw();
+  }
+  EXPECT_LT(turned, 45.0f);
+  EXPECT_NEAR(Mathf::DeltaAngle(start, cam->yaw()), 0, 45.0f);
+  // It walks towards the view: "back" kept its meaning.
+  const Vector3 toView = cam->camera()->transform()->position() - robot->transform()->position();
+  EXPECT_GT(Vector3::Dot(robot->transform()->forward(), Vector3(toView.x, 0, toView.z).normalized()), 0.9f);
+  robot->moveInput = Vector2::zero;
+}
+
 TEST_F(CameraRig, TheCharacterMovesRelativeToTheViewsHeading) {
   EXPECT_EQ(robot->cameraTransform.Get(), cam->pivot());
   cam->SetView(90, 20);
