@@ -258,7 +258,8 @@ void MainMenuManager::selectCategory(int index) {
       std::min(ProgressStore::Get(ProgressStore::LevelsCompletedKey(modeIndex, categoryIndex), 0), kLastLevel));
 }
 
-void MainMenuManager::BuyUnlock(engine::GameObject* offer, const char* currency, int price, const char* unlockKey) {
+void MainMenuManager::BuyUnlock(engine::GameObject* offer, const char* currency, int price, const char* unlockKey,
+                                int category) {
   if (offer) offer->SetActive(false);
   // The menu offers only what is locked, but a script or a second tap can still get here.
   if (ProgressStore::Get(unlockKey, 0) == 1) {
@@ -277,6 +278,8 @@ void MainMenuManager::BuyUnlock(engine::GameObject* offer, const char* currency,
     UpdateCash();
   else
     UpdateDiamonds();
+  // A category bought from its offer is the one the player asked to play.
+  if (category >= 0) categoryIndex = category;
   onSelectMode(2);
 }
 
@@ -284,10 +287,10 @@ void MainMenuManager::UnlockModeYes() {
   BuyUnlock(unlockModePanel.Get(), "CashEarned", survivalModePrice, "UnlockSurvivalMode");
 }
 void MainMenuManager::UnlockModeYesCatogery1() {
-  BuyUnlock(unlockModeAdvancePanel1.Get(), "DiamondsEarned", category1Price, "UnlockAdvanceMode1");
+  BuyUnlock(unlockModeAdvancePanel1.Get(), "DiamondsEarned", category1Price, "UnlockAdvanceMode1", 2);
 }
 void MainMenuManager::UnlockModeYesCatogery2() {
-  BuyUnlock(unlockModeAdvancePanel2.Get(), "DiamondsEarned", category2Price, "UnlockAdvanceMode2");
+  BuyUnlock(unlockModeAdvancePanel2.Get(), "DiamondsEarned", category2Price, "UnlockAdvanceMode2", 3);
 }
 
 void MainMenuManager::UnlockModeNo(engine::GameObject* obj) {

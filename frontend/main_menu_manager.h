@@ -103,7 +103,9 @@ class MainMenuManager : public engine::MonoBehaviour {
  private:
   void UnlockButton(int i);
   void ShowBadge(int i);
-  void BuyUnlock(engine::GameObject* offer, const char* currency, int price, const char* unlockKey);
+  // `category` >= 0: the category bought, which the survival level then starts in.
+  void BuyUnlock(engine::GameObject* offer, const char* currency, int price, const char* unlockKey,
+                 int category = -1);
   engine::Sequence VideoUnavailable();
 };
 

@@ -344,7 +344,11 @@ Outcome Demo::PlayLevel(int mode) {
   pilot_.emplace(hand_, mode);
   Witness witness(mode);
   // For whoever tunes the pilot: a status line a second on the error stream.
-  const bool trace = std::getenv("FORMSHIFT_DEMO_TRACE") != nullptr;
+  const char* traceEnv = std::getenv("FORMSHIFT_DEMO_TRACE");
+  const bool trace = traceEnv != nullptr;
+  // A number asks for that many seconds between lines; anything else, one a second.
+  double traceEvery = trace ? std::atof(traceEnv) : 0;
+  if (!(traceEvery >= 0.05 && traceEvery <= 60)) traceEvery = 1;
   double nextTrace = 0;
   MainManager* m = nullptr;
   bool ended = false;
@@ -378,7 +382,7 @@ Outcome Demo::PlayLevel(int mode) {
     if (!Frame()) break;
     witness.Watch(time_ - start);
     if (trace && time_ - start >= nextTrace) {
-      nextTrace += 1;
+      nextTrace += traceEvery;
       *host_.err << "demo: trace: " << witness.Status(time_ - start) << "; aim " << pilot_->aim() << "\n";
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "enemies/droids/health.h"
@@ -62,6 +63,9 @@ constexpr float kHurtBar = 70;
 // A vehicle facing a laser car it fires at closes in no nearer than this: the two close
 // fast, and the keep-out ring is reached soon enough.
 constexpr float kLaserStandoff = 45;
+constexpr float kLaserApproach = 80;
+constexpr double kFleeGivesUp = 2.5;  // s of fleeing that must get it somewhere
+constexpr float kApproachPedal = 0.5f;
 // The game-over edges stand 190 m out; a vehicle this far out turns back in.
 constexpr float kEdgeWatch = 160;
 constexpr float kCoastWatch = 135;  // the land ends at 160 m north
@@ -126,6 +130,16 @@ int HitPointsOf(const GameObject* g) {
   if (const DamageManager* d = g->GetComponent<DamageManager>()) return d->HP;
   if (const auto* h = g->GetComponent<Varnel::Brawlbots::Health>()) return static_cast<int>(h->health);
   return 1 << 30;
+}
+
+// Whether the form's fire controls are on the screen: the level's objective panel keeps
+// them hidden for its first seconds.
+bool FireShown() {
+  for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>())
+    if (UseOf(b->onDown) == Use::Fire) return true;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+    if (b->IsInteractable() && UseOf(b->onClick) == Use::Fire) return true;
+  return false;
 }
 
 }  // namespace
@@ -291,7 +305,9 @@ void Pilot::Step(double t, double dt) {
   } else {
     aim_ = "nothing in sight";
   }
+  drive_.clear();
   Steer(form, target, t);
+  if (!drive_.empty()) aim_ += "; " + drive_;
   if (blocked_) aim_ += "; line of fire blocked";
   if (dodging_) {
     aim_ += "; out of a laser car's way";
@@ -420,8 +436,20 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // In the line of a laser car's beam while it burns or while the car stands: a side step
     // out of it, eyes on the target. (A car that drives on turns its nose after the walker:
     // out of a burst a step is all that helps, and close up the room to shoot comes first.)
+    // The career robot's cannons fire where its body faces, and a side step turns the body
+    // away: with a laser car to shoot at it stands and fights (two hits and it is gone);
+    // until the cannons are shown it waits where it is rather than walk into the beam.
+    const bool fights = career && laserTarget;
+    if (fights) {
+      const bool armed = FireShown();
+      if (!armed || d < kCareerStop) {
+        const float off = std::fabs(Vector3::SignedAngle(Flat(form->transform()->forward()), want, Vector3::up));
+        move = want;
+        pace = off > 6 ? 0.15f : 0.0f;
+      }
+    }
     const Laser laser = NearestLaser(pos, kLaserKeepOut);
-    if (laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
+    if (!fights && laser.object && (laser.firing || laser.held) && laser.ahead && laser.offLine < kBeamHalfWidth && laser.distance > kShooterRoom + 2) {
       move = StepOutOf(laser);
       pace = 1;
       dodging_ = true;
@@ -447,32 +475,86 @@ void Pilot::Steer(GameObject* form, const Target& target, double t) {
     // drive away from it, out of its nose's line.
     const Laser laser = NearestLaser(pos, Hurt() ? kLaserKeepOutHurt : kLaserKeepOut);
     dodging_ = false;
-    if (laser.object && !Stuck(t)) {
+    // Fleeing that gets nowhere (boxed in, a wall ahead) only keeps the tail in the beam:
+    // it turns round and fights instead, reversing on full lock until the nose is on it.
+    if (!laser.object || fleeFrom_.Get() != form) fleeingSince_ = -1;
+    if (laser.object && t < fightUntil_) {
+      const float offLaser = Vector3::SignedAngle(nose, Flat(laser.at - pos), Vector3::up);
+      if (std::fabs(offLaser) > 50) {
+        drive_ = "turning to fight";
+        hand_.Axis("Vertical", -1);
+        hand_.Axis("Horizontal", offLaser > 0 ? -1.0f : 1.0f);
+        return;
+      }
+      backOffUntil_ = std::max(backOffUntil_, t + 0.3);
+      backOffFrom_ = laser.at;
+    } else if (laser.object && !Stuck(t)) {
       const Vector3 away = Flat(pos - laser.at).normalized();
       const float offAway = Vector3::SignedAngle(nose, away, Vector3::up);
       if (std::fabs(offAway) > 120) {
         backOffUntil_ = std::max(backOffUntil_, t + 0.3);
         backOffFrom_ = laser.at;
+        fleeingSince_ = -1;
       } else {
+        if (fleeingSince_ < 0) {
+          fleeFrom_ = form;
+          fleeingSince_ = t;
+          fleeStart_ = pos;
+        } else if (t - fleeingSince_ > kFleeGivesUp && Vector3::Distance(pos, fleeStart_) < 6) {
+          fightUntil_ = t + 6;
+          fleeingSince_ = -1;
+        } else if (t - fleeingSince_ > kFleeGivesUp) {
+          fleeingSince_ = t;
+          fleeStart_ = pos;
+        }
         dodging_ = true;
         Vector3 flee = away;
         if (laser.ahead && laser.offLine < kBeamHalfWidth) flee = flee + StepOutOf(laser);
+        drive_ = "fleeing";
         SteerVehicle(form, flee.normalized(), t);
         return;
       }
     }
-    if (t < backOffUntil_) {
-      // Backing, the wheel turns the nose the other way.
-      const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
-      hand_.Axis("Vertical", -1);
-      hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
-      return;
+    // Facing a laser car within the stand-off distance: back away from it with the guns on
+    // it. A car at rest cannot turn, and fixed guns miss a car a few degrees off at 40 m:
+    // reversing keeps the wheel turning the nose on to it while the gap holds.
+    const bool laserTarget = target.object && target.enemy && target.object->GetComponent<EnemyCar>();
+    if (armedCar && laserTarget && d < kLaserStandoff && std::fabs(off) < 60 && t >= noBackUntil_) {
+      backOffUntil_ = std::max(backOffUntil_, t + 0.3);
+      backOffFrom_ = target.at;
     }
+    if (t < backOffUntil_ && t >= noBackUntil_) {
+      // Backing, the wheel turns the nose the other way. Not out over the city's edges, and
+      // not on against a wall behind: then it drives forward a while.
+      const Vector3 back = nose * -1.0f;
+      const Vector3 in = InwardsAt(pos);
+      const bool outwards = in.sqrMagnitude() > 0 && Vector3::Dot(back, in.normalized()) < 0;
+      if (backFrom_.Get() != form || t - backCheckAt_ > 1) {
+        const bool stuck = backFrom_.Get() == form && t - backCheckAt_ < 1.5 && Vector3::Distance(pos, backCheckPos_) < 0.6f;
+        backFrom_ = form;
+        backCheckAt_ = t;
+        backCheckPos_ = pos;
+        if (stuck) noBackUntil_ = t + 2;
+      }
+      if (outwards) noBackUntil_ = t + 2;
+      if (t >= noBackUntil_) {
+        const float offFrom = Vector3::SignedAngle(nose, Flat(backOffFrom_ - pos), Vector3::up);
+        drive_ = "backing off";
+        hand_.Axis("Vertical", -1);
+        hand_.Axis("Horizontal", engine::Mathf::Clamp(-offFrom / 30.0f, -1.0f, 1.0f));
+        return;
+      }
+    }
+    if (t >= backOffUntil_) backFrom_ = nullptr;
     if (target.object && target.enemy && d < kVehicleTooClose && t >= breakAwayUntil_ + 1) breakAwayUntil_ = t + 2.5;
     if (t < breakAwayUntil_) want = (Vector3::Cross(Vector3::up, want) - want).normalized();
     const bool standOff = target.object && target.enemy && target.object->GetComponent<EnemyCar>() &&
-                          d < kLaserStandoff && std::fabs(off) < 35;
-    SteerVehicle(form, want, t, standOff ? 0.0f : 1.0f);
+                          d < kLaserStandoff && std::fabs(off) < 35 && t >= noBackUntil_;
+    // Coming at a laser car at full speed, the car is still rolling on into its beam when it
+    // starts to back off: it closes in at half pedal.
+    const bool closing = armedCar && laserTarget && d < kLaserApproach && std::fabs(off) < 60;
+    drive_ = standOff ? "standing off" : t < breakAwayUntil_ ? "breaking away" : closing ? "closing in" : "driving";
+    SteerVehicle(form, want, t, standOff ? 0.0f : closing ? kApproachPedal : 1.0f);
   }
 }
 
@@ -530,24 +612,31 @@ void Pilot::AimCamera(GameObject* form, Vector3 point) {
   aimOff_ = Vector3::Angle(fwd, to);
 }
 
+Vector3 Pilot::InwardsAt(Vector3 pos) const {
+  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
+  return Vector3(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
+                 pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+}
+
 void Pilot::SteerVehicle(GameObject* form, Vector3 want, double t, float throttle) {
   const Vector3 pos = form->transform()->position();
   // East, west and south the city ends in a drop that fails the level, north in the sea:
   // near them, whatever the vehicle is after, it turns back in. (The rocket launcher's
   // level is the one with a way out to sea.)
-  const bool toSea = mode_ == static_cast<int>(GameMode::RocketLauncher);
-  Vector3 in(pos.x > kEdgeWatch ? -1.0f : pos.x < -kEdgeWatch ? 1.0f : 0.0f, 0,
-             pos.z < -kEdgeWatch ? 1.0f : !toSea && pos.z > kCoastWatch ? -1.0f : 0.0f);
+  const Vector3 in = InwardsAt(pos);
   if (in.sqrMagnitude() > 0 && Vector3::Dot(want, in.normalized()) < 0.5f) want = (want + in.normalized() * 2).normalized();
   const Vector3 fwd = Flat(form->transform()->forward()).normalized();
   const float angle = Vector3::SignedAngle(fwd, want, Vector3::up);
-  // Stuck against something for two seconds: back off with the wheel the other way.
-  if (t - lastPosAt_ >= 2) {
-    if (Vector3::Distance(pos, lastPos_) < 1.0f && t > reverseUntil_ + 2) reverseUntil_ = t + 1.5;
+  // Stuck against something for a second: back off with the wheel the other way.
+  // (Only while the pedal is down: a car held at rest is not stuck.)
+  if (throttle <= 0) lastPosAt_ = t, lastPos_ = pos;
+  if (t - lastPosAt_ >= 1) {
+    if (Vector3::Distance(pos, lastPos_) < 0.8f && t > reverseUntil_ + 1) reverseUntil_ = t + 1.2;
     lastPos_ = pos;
     lastPosAt_ = t;
   }
   if (t < reverseUntil_) {
+    drive_ += ", reversing out";
     hand_.Axis("Vertical", -1);
     hand_.Axis("Horizontal", angle > 0 ? -1.0f : 1.0f);
     return;
@@ -573,6 +662,12 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   const float cone = mode_ == static_cast<int>(GameMode::Career) ? 12.0f : 35.0f;
   if (shooter && walker) off = aimOff_ * 5;  // the camera's ray must pass through it: 7 degrees
   const bool ahead = inRange && (off < cone || (walker && target.distance < 8) || (!walker && Stuck(t)));
+  if (inRange) {
+    char note[96];
+    std::snprintf(note, sizeof note, "; %d deg off%s, %.1f m above", static_cast<int>(off), ahead ? ", firing" : "",
+                  target.at.y - form->transform()->position().y);
+    aim_ += note;
+  }
   // Held fire controls of the touch kit: down while a target is ahead.
   for (auto* b : engine::FindObjectsOfType<kits::touch::TouchButton>()) {
     const std::string name = Lower(b->buttonName);

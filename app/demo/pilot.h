@@ -74,6 +74,8 @@ class Pilot {
   // How far from the camera the first thing between it and `target` is; -1 when the view is clear.
   static float ViewBlockedAt(engine::GameObject* form, const engine::GameObject* target);
   void AimCamera(engine::GameObject* form, engine::Vector3 point);
+  // Which way is back in from the city's edges (and the coast) at `pos`; zero well inside.
+  engine::Vector3 InwardsAt(engine::Vector3 pos) const;
   // `throttle` caps the pedal (0: coast).
   void SteerVehicle(engine::GameObject* form, engine::Vector3 want, double t, float throttle = 1);
   void Fire(const Target& target, engine::GameObject* form, double t);
@@ -85,6 +87,7 @@ class Pilot {
   Hand& hand_;
   int mode_;
   std::string aim_;
+  std::string drive_;  // what the vehicle's pedals are doing this frame, for the trace
   int shots_ = 0;
   int formChanges_ = 0;
   float travelled_ = 0;
@@ -104,6 +107,16 @@ class Pilot {
   double breakAwayUntil_ = -10;  // a vehicle too close to an enemy drives off until then
   double backOffUntil_ = -10;  // the vehicle reverses from what is ahead until then
   engine::Vector3 backOffFrom_;
+  // Whether backing off gets anywhere: the form and where it was at the last check.
+  engine::Ref<engine::GameObject> backFrom_;
+  engine::Vector3 backCheckPos_;
+  double backCheckAt_ = -10;
+  // Fleeing a laser car: since when and from where; when it got nowhere, it fights until then.
+  engine::Ref<engine::GameObject> fleeFrom_;
+  double fleeingSince_ = -1;
+  engine::Vector3 fleeStart_;
+  double fightUntil_ = -10;
+  double noBackUntil_ = -10;  // backing got nowhere (or would leave the city): forward until then
   engine::Ref<engine::GameObject> stepFrom_;  // the laser car it stepped out of the way of last
   float stepSide_ = 1;
   bool blocked_ = false;  // something stands between the view and the target this frame

@@ -48,6 +48,7 @@
 #include "platform/scenes/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "player/damage_manager.h"
@@ -121,6 +122,8 @@ using namespace content::build;
 constexpr int kRobots = 6;  // the selectable robots
 constexpr float kMaxHealth = 200;
 constexpr float kEdge = 190;  // the game-over edges, inside the 400-unit ground
+// Out at sea beyond the laser cars' 20 m reach from the shore, short of the ships' routes.
+const Vector3 kSeaLauncherPos{0, 0, content::level::kCoastZ + 40};
 constexpr float kFloorDepth = 60;  // the game-over floor's centre, under the ground and the sea
 
 GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool shown = true) {
@@ -333,7 +336,21 @@ struct Builder {
     m.diamondsText = Label("Diamonds", general, {0.28f, 0.95f}, "0");
     m.levelNumberText = Label("LevelNumber", general, {0.5f, 0.95f}, "Level");
     Op(general, "Pause", {0.9f, 0.93f}, "II", "Pause");  // its 200 px stay on screen at 16:9
-    auto* bar = Make("HealthBar", general)->AddComponent<engine::Slider>();
+    // The lasers' drain shows as a thin orange bar under the forms' health (built further on).
+    GameObject* barObj = Make("HealthBar", general);
+    auto* barRt = barObj->AddComponent<engine::RectTransform>();
+    barRt->SetAnchors({0, 1}, {0, 1});
+    barRt->pivot = {0, 1};
+    barRt->anchoredPosition = {20, -130};
+    barRt->sizeDelta = {320, 12};
+    barObj->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0.5f};
+    GameObject* barFill = Make("Fill", barObj);
+    auto* barFillRt = barFill->AddComponent<engine::RectTransform>();
+    barFillRt->Stretch();
+    barFill->AddComponent<engine::Image>()->color = Color{1, 0.55f, 0.1f, 1};
+    auto* bar = barObj->AddComponent<engine::Slider>();
+    bar->SetInteractable(false);  // a display, not a control
+    bar->SetFillRect(barFillRt);
     bar->SetMaxValue(100);
     bar->SetValue(100);
     m.PlayerHealthObj = bar;
@@ -593,6 +610,8 @@ struct Builder {
       Part("Launcher", l, Vector3(0, 1, 0), Vector3(2, 1.5f, 3), Color{0.3f, 0.5f, 0.3f, 1});
       m.MissileLauncherObj.emplace_back(l);
       GameObject* s = Hidden("SeaMissileLauncher" + n);
+      // Afloat just off the coast, facing the ships' routes.
+      s->transform()->SetPosition(kSeaLauncherPos);
       s->AddComponent<RocketFireScript>();
       PlayerHealth<kits::shooter::ShooterCharacter>(s, &HealthManager::isMissileLauncher);
       m.SeaMissileLauncher.emplace_back(s);
@@ -687,6 +706,12 @@ struct Builder {
     }
     m.SeaView = Hidden("SeaView");
     Part("Water", m.SeaView.Get(), Vector3(0, -0.2f, 260), Vector3(400, 0.2f, 200), Color{0.1f, 0.3f, 0.6f, 1});
+    // The sea view's own camera: the launcher hands the car camera back when it puts to sea,
+    // so this one, shown with the view, looks over the sea launcher towards the ships.
+    GameObject* seaCam = Make("SeaCamera", m.SeaView.Get());
+    seaCam->transform()->SetPosition(kSeaLauncherPos + Vector3(0, 9, -16));
+    seaCam->transform()->LookAt(kSeaLauncherPos + Vector3(0, 2, 40));
+    seaCam->AddComponent<engine::Camera>();
     // The sea trigger: its zone sits under the object the controller shows in launcher play,
     // and hides that object once it has fired.
     GameObject* seaTrigger = Hidden("SeaViewTrigger");
@@ -701,8 +726,11 @@ struct Builder {
     // The cut-scene: a ship sails along the coast past the selected robot's launcher.
     GameObject* cutscene = Hidden("SeaCutscene");
     sea->ActiveObjects.emplace_back(cutscene);
-    GameObject* cutCam = CameraObject("CutsceneCamera", false, Vector3(30, 12, content::level::kCoastZ));
-    cutCam->transform()->SetParent(cutscene->transform());
+    // Shown under its hidden parent, so it films exactly while the cut-scene plays.
+    GameObject* cutCam = Make("CutsceneCamera", cutscene);
+    cutCam->transform()->SetPosition(Vector3(30, 12, content::level::kCoastZ));
+    cutCam->transform()->LookAt(Vector3(0, 1, content::level::kCoastZ + 28));
+    cutCam->AddComponent<engine::Camera>();
     GameObject* ship = Make("Ship", cutscene);
     Part("Hull", ship, Vector3(0, 1, 0), Vector3(4, 2, 12), Color{0.5f, 0.5f, 0.55f, 1});
     auto* route = Make("ShipRoute", cutscene)->AddComponent<kits::spline::SplinePath>();
@@ -729,7 +757,10 @@ struct Builder {
     m.EnemyDeathVFX = {deathFx};
 
     Make("Minimap")->AddComponent<kits::minimap::Minimap>();
-    auto* hud = Make("HealthHud", general)->AddComponent<kits::shooter::ShooterHud>();
+    // The forms' health, under the coin and diamond counts; the mirror gives it its character.
+    kits::shooter::ShooterHud* hud = kits::shooter::CreateHealthHud(
+        general->transform(), m.Robot ? m.Robot->GetComponent<kits::shooter::ThirdPersonController>() : nullptr);
+    hud->GetComponent<engine::RectTransform>()->anchoredPosition = {20, -68};
     for (auto* mirror : engine::FindObjectsOfType<HealthManager>(true)) mirror->hud = hud;
 
     // The run-wide services a level reaches.

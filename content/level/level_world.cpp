@@ -75,6 +75,13 @@ void BuildWorld(LevelParts& parts) {
   GameObject* ground = kits::car::CreateFlatGround("Ground", Vector3(0, 0, 0), kGroundSize);
   ground->GetComponent<engine::MeshFilter>()->mesh = art::LandMesh(grid, kGroundSize);
   ground->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(city);
+  // Past the coast the ground collider runs on under the water, so the launcher can drive out
+  // to the sea trigger; a box just beneath it keeps the navigation mesh, and so every walker
+  // and road enemy, on land.
+  const float shoreDepth = kGroundSize * 0.5f - kCoastZ;
+  GameObject* shore = GameObject::Create("ShoreWater");
+  shore->transform()->SetPosition(Vector3(0, -0.3f, kCoastZ + shoreDepth * 0.5f));
+  shore->AddComponent<engine::BoxCollider>()->SetSize(Vector3(kGroundSize, 0.5f, shoreDepth));
   Scenery("FarLand", art::FarLandMesh(grid, kGroundSize, kFarSize), city);
   Scenery("Sea", art::SeaMesh(grid, kFarSize * 0.5f), city);
   Scenery("StreetMarkings", art::StreetMarkingsMesh(grid), city);

@@ -1,7 +1,7 @@
 // The demo's pilot against a laser car: its beam starts within 20 m and runs along its nose,
-// and the health bar it drains never refills. A vehicle faces it from a standoff, backs off
-// with its guns on it when it comes near (sooner once the bar is down) and drives away from
-// one behind it, out of its nose's line; near the city's edge it turns back in. A walker in
+// and the health bar it drains never refills. A vehicle closes in on it at half pedal, backs
+// off with its guns on it within the standoff (never over the city's edge) and drives away
+// from one behind it, out of its nose's line; near the city's edge it turns back in. A walker in
 // the line of a standing beam steps out of it, away from the line. Read from the stick the
 // pilot pushes. And which on-screen controls the pilot takes for shots.
 #include <gtest/gtest.h>
@@ -70,17 +70,17 @@ class DemoPilot : public apptest::ScriptTest {
   app::demo::Hand hand;
 };
 
-TEST_F(DemoPilot, AVehicleKeepsALaserCarAtAStandoffAndBacksOffSoonerWhenHurt) {
+TEST_F(DemoPilot, AVehicleClosesInOnALaserCarAtHalfPedalThenBacksOffWithItsGunsOnIt) {
   struct Case {
     float ahead;  // m to a laser car ahead, facing the vehicle
     float bar;    // the health bar
     float vertical;
     const char* why;
   } cases[] = {
-      {80, 100, 1, "far off: drives at it"},
-      {38, 100, 0, "within the standoff: coasts, guns on it"},
-      {28, 100, 0, "still out of its range: holds"},
-      {28, 50, -1, "the bar down: backs off from farther"},
+      {90, 100, 1, "far off: drives at it"},
+      {60, 100, 0.5f, "nearing: half pedal, so it is not still rolling on when it backs off"},
+      {38, 100, -1, "within the standoff: backs off, guns on it"},
+      {28, 50, -1, "the bar down: backs off"},
       {15, 100, -1, "inside its range: backs off"},
   };
   for (const Case& c : cases) {
@@ -92,6 +92,15 @@ TEST_F(DemoPilot, AVehicleKeepsALaserCarAtAStandoffAndBacksOffSoonerWhenHurt) {
     hand.ReleaseAll();
     e.Frame(1.0 / 60);
   }
+}
+
+TEST_F(DemoPilot, AVehicleNeverBacksOffOverTheCitysEdge) {
+  // Near the south edge, facing north at a laser car: backing off would take it over the
+  // drop, so it holds or goes forward instead.
+  car->transform()->SetPosition(Vector3(0, 0, -175));
+  LaserCar(Vector3(0, 0, -140), Vector3::back);
+  const Stick s = Look();
+  EXPECT_GE(s.vertical, 0);
 }
 
 TEST_F(DemoPilot, AVehicleDrivesAwayFromALaserCarBehindItAndOutOfItsLine) {

@@ -16,6 +16,9 @@ expect shown SeaViewTrigger false
 expect shown SeaCutscene true
 expect shown SeaCutscene/CutsceneLauncher0 true
 expect shown MissileLauncher0 false
+# The cut-scene films through its own camera while the car camera is put away.
+expect shown SeaCutscene/CutsceneCamera true
+expect shown CarCamera false
 wait 9
 expect field @MainManager MainManager.currentState MissileLauncher
 wait 1
@@ -24,3 +27,10 @@ expect shown SeaCutscene false
 expect shown SeaMissileLauncher0 true
 expect shown SeaView true
 expect shown SeaMissileCanvas true
+# The sea view sees through a camera of its own, over the sea launcher afloat off the coast.
+expect shown SeaView/SeaCamera true
+expect shown CarCamera false
+expect field SeaMissileLauncher0 Transform.position (0, 0, 200)
+# Road enemies stay on land, beyond their beams' reach of the launcher out at sea.
+wait 40
+expect field @MainManager MainManager.outcome "none"

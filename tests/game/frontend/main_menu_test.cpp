@@ -242,6 +242,7 @@ TEST_P(MainMenuCategoryUnlock, EndsInSurvival) {
   r.menu->category2Price = 200;
   GameObject* offer = (c.category == 2 ? r.menu->unlockModeAdvancePanel1 : r.menu->unlockModeAdvancePanel2).Get();
   offer->SetActive(true);
+  MainMenuManager::categoryIndex = 0;
   if (c.category == 2)
     r.menu->UnlockModeYesCatogery1();
   else
@@ -254,6 +255,8 @@ TEST_P(MainMenuCategoryUnlock, EndsInSurvival) {
   EXPECT_EQ(r.menu->insufficientCash->activeSelf(), !c.unlocked);
   EXPECT_EQ(r.menu->LoadingDailog->activeSelf(), c.loading);
   EXPECT_EQ(r.menu->unlockModePanel->activeSelf(), c.survivalOffer);
+  // The survival level plays the category just bought; a refused buy leaves the choice.
+  EXPECT_EQ(MainMenuManager::categoryIndex, c.unlocked ? c.category : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unlocks, MainMenuCategoryUnlock,

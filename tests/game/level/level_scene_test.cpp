@@ -18,6 +18,9 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/scenes/scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -128,6 +131,34 @@ TEST_F(LevelScene, TheGameOverFloorStaysOutOfTheNavigationBake) {
   EXPECT_FALSE(engine::IsNavCollider(box));
   engine::NavMeshHit hit;
   EXPECT_TRUE(engine::NavMesh::SamplePosition(engine::Vector3(0, 0, 0), hit, 5));
+}
+
+// Past the coast the water lies over the ground collider: walkers and road enemies must not
+// find navigation mesh out there, or laser cars drive on the sea to the sea launcher.
+TEST_F(LevelScene, TheNavigationMeshEndsAtTheCoast) {
+  Run(2.5);
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+  engine::NavMeshHit hit;
+  EXPECT_TRUE(engine::NavMesh::SamplePosition(engine::Vector3(0, 0, 150), hit, 1));
+  EXPECT_FALSE(engine::NavMesh::SamplePosition(engine::Vector3(0, 0, 185), hit, 5));
+  EXPECT_FALSE(engine::NavMesh::SamplePosition(engine::Vector3(60, 0, 195), hit, 5));
+}
+
+// Both health displays are drawn bars: the forms' health from the first frame, and the
+// lasers' drain, whose fill shrinks with the value.
+TEST_F(LevelScene, TheHealthBarsAreDrawnAndFollowTheirValues) {
+  auto* hud = engine::GameObject::Find("GeneralCanvas/HealthHud");
+  ASSERT_NE(hud, nullptr);
+  auto* text = hud->transform()->Find("HealthText")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "200 / 200");
+  engine::Slider* bar = mm->PlayerHealthObj.Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->fillRect(), nullptr);
+  EXPECT_NE(bar->GetComponent<engine::Image>(), nullptr);
+  EXPECT_NE(bar->fillRect()->GetComponent<engine::Image>(), nullptr);
+  mm->ReducePlayerHealth(40);
+  EXPECT_FLOAT_EQ(bar->fillRect()->anchorMax.x, 0.6f);
 }
 
 }  // namespace
