@@ -127,11 +127,11 @@ SettingsPanel* BuildSettingsPanel(GameObject* parent) {
   const auto& actions = GameSettings::Actions();
   const int perColumn = static_cast<int>((actions.size() + 1) / 2);
   // The rows share the page above the hint: closer together as actions are added.
-  const float step = std::min(0.063f, 0.62f / static_cast<float>(std::max(1, perColumn - 1)));
+  const float step = std::min(0.063f, 0.58f / static_cast<float>(std::max(1, perColumn - 1)));
   const float rowHeight = std::min(42.0f, step * 720 - 4);
   for (int a = 0; a < static_cast<int>(actions.size()); ++a) {
     const float x = a < perColumn ? 0.27f : 0.73f;
-    const float ky = 0.88f - step * static_cast<float>(a % perColumn);
+    const float ky = 0.83f - step * static_cast<float>(a % perColumn);
     GameObject* row = MakeElement(actions[static_cast<std::size_t>(a)].name, keys, {x, ky}, {560, rowHeight});
     std::string label = actions[static_cast<std::size_t>(a)].label;
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
