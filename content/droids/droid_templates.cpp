@@ -353,7 +353,13 @@ GameObject* Wreck(const char* name, std::initializer_list<const char*> parts, Ve
 }  // namespace
 
 namespace {
-void IgnoreDroidsInSensors() { engine::Physics::IgnoreLayerCollision(kSensorLayer, kDroidLayer); }
+// Sensing volumes look only for the player's forms (and every form carries a body), so they
+// neither pair with the droids' bodies nor with the scenery: a 14 m sphere on the city's
+// meshes and boxes was most of a step's near phase.
+void IgnoreDroidsInSensors() {
+  engine::Physics::IgnoreLayerCollision(kSensorLayer, kDroidLayer);
+  engine::Physics::IgnoreStaticForTriggers(kSensorLayer);
+}
 }  // namespace
 
 void RegisterDroidTemplates() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kits/shooter/items.h"
 #include "kits/shooter/shooter_character.h"
@@ -25,7 +26,13 @@ bool Within(const Transform* t, const GameObject* root) {
 bool FirstHitOutside(const Vector3& from, const Vector3& dir, float range, int layers, const GameObject* skip,
                      RaycastHit& out) {
   if (!(range > 0)) return false;
-  for (const RaycastHit& h : Physics::RaycastAll(from, dir, range, layers, QueryTriggerInteraction::Ignore)) {
+  // One list for every shot, which keeps its capacity: a shot allocates nothing once warm.
+  static std::vector<RaycastHit> hits;
+  Ray ray;
+  ray.origin = from;
+  ray.direction = dir;  // as given: the query checks and normalises it
+  Physics::RaycastAll(ray, hits, range, layers, QueryTriggerInteraction::Ignore);
+  for (const RaycastHit& h : hits) {
     if (Within(h.transform(), skip) || (h.collider && Within(h.collider->transform(), skip))) continue;
     out = h;
     return true;

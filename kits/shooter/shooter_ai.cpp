@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/register.h"
 #include "platform/math/mathf.h"
@@ -29,7 +30,13 @@ bool BelongsTo(const Transform* hit, const Transform* target) {
 bool FirstHitOutside(const Transform* self, const Vector3& from, const Vector3& dir, float range, int layers,
                      RaycastHit& out) {
   if (!(range > 0)) return false;
-  for (const RaycastHit& h : Physics::RaycastAll(from, dir, range, layers, QueryTriggerInteraction::Ignore)) {
+  // One list for every shot, which keeps its capacity: a shot allocates nothing once warm.
+  static std::vector<RaycastHit> hits;
+  Ray ray;
+  ray.origin = from;
+  ray.direction = dir;  // as given: the query checks and normalises it
+  Physics::RaycastAll(ray, hits, range, layers, QueryTriggerInteraction::Ignore);
+  for (const RaycastHit& h : hits) {
     const Transform* t = h.transform();
     if (t && (t == self || t->IsChildOf(self))) continue;
     out = h;

@@ -508,6 +508,7 @@ void Engine::DestroyComponentNow(Component* c) {
   auto& v = g->components_;
   auto it = std::find(v.begin(), v.end(), c);
   if (it != v.end()) v.erase(it);
+  ++GameObject::componentListsVersion_;
   delete c;
 }
 

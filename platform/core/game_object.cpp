@@ -53,11 +53,13 @@ GameObject::~GameObject() {
   transform_.children_.clear();
   for (auto it = components_.rbegin(); it != components_.rend(); ++it) delete *it;
   components_.clear();
+  ++componentListsVersion_;
 }
 
 void GameObject::Attach(Component* c) {
   c->gameObject_ = this;
   components_.push_back(c);
+  ++componentListsVersion_;
 }
 
 void GameObject::AttachBehaviour(Behaviour* b, std::uint8_t hooks) {

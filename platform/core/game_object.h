@@ -1,6 +1,7 @@
 // A scene object: a name, tag, layer, active flag, a transform and its components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<Component*>& components() const { return components_; }
+  // Changes whenever any object gains or loses a component: what was worked out from an
+  // object's components holds while it is unchanged, without reading them again.
+  static std::uint64_t componentListsVersion() { return componentListsVersion_; }
   Component* GetComponentByType(const TypeInfo& type) const;
 
   // Calls the registered operation `method` on every component of this object that has
@@ -146,6 +150,7 @@ class GameObject final : public Object {
 
   Transform transform_;
   std::vector<Component*> components_;  // owned; transform_ excluded
+  inline static std::uint64_t componentListsVersion_ = 1;
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -104,6 +104,9 @@ bool IsPhysicsComponent(const Component* c) {
 }  // namespace
 
 bool ReceiverCache::Has(const GameObject* g) {
+  const std::uint64_t version = GameObject::componentListsVersion();
+  if (stamp == version) return any;
+  stamp = version;
   const auto& comps = g->components();
   const std::int64_t last = comps.empty() ? 0 : comps.back()->GetInstanceID();
   if (comps.size() == size && last == lastId) return any;

@@ -80,7 +80,10 @@ struct Tag {
 // Whether an object has behaviours that could take contact callbacks, remembered until its
 // component list changes. The list's size and its last component's id change with any
 // addition or removal: an addition puts a newer component last.
+// Until some object's list changes it is not read at all: at a few thousand bodies those
+// reads were cache misses on objects spread over the heap.
 struct ReceiverCache {
+  std::uint64_t stamp = 0;  // GameObject::componentListsVersion() when last checked
   std::size_t size = ~std::size_t{0};
   std::int64_t lastId = 0;
   bool any = false;

@@ -51,6 +51,10 @@ class Physics {
   // report nothing. All pairs collide by default.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // Triggers on the layer carried by a body never meet colliders without one (scenery):
+  // for sensing volumes that look only for moving things. Off for every layer by default.
+  static void IgnoreStaticForTriggers(int layer, bool ignore = true);
+  static bool GetIgnoreStaticForTriggers(int layer);
 
   // The closest hit along the ray within maxDistance. Rays starting inside a collider do
   // not hit it.
@@ -121,6 +125,7 @@ class Physics {
   // ---- used by the physics system ----
   static const std::uint32_t* collisionMatrix();  // row a: bit b set when a and b collide
   static std::uint32_t collisionMatrixVersion();
+  static std::uint32_t triggerLayersIgnoringStatic();  // bit l set: see IgnoreStaticForTriggers
 };
 
 }  // namespace engine

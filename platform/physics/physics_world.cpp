@@ -111,6 +111,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (owner0 != 0 && owner0 == p1->m_collisionFilterMask) return false;  // parts of one body
   const int l0 = (g0 >> kLayerShift) & 31;
   const int l1 = (g1 >> kLayerShift) & 31;
+  if ((g0 | g1) & kGroupStatic) {
+    // A sensing layer's moving triggers skip the scenery: no broadphase pair, no near phase.
+    const std::uint32_t sensing = Physics::triggerLayersIgnoringStatic();
+    if ((g0 & kGroupTrigger) && (g1 & kGroupStatic) && ((sensing >> l0) & 1u)) return false;
+    if ((g1 & kGroupTrigger) && (g0 & kGroupStatic) && ((sensing >> l1) & 1u)) return false;
+  }
   return (Physics::collisionMatrix()[l0] >> l1) & 1u;
 }
 

@@ -29,11 +29,13 @@ namespace {
 
 std::uint32_t g_matrix[LayerMask::kLayerCount];
 std::uint32_t g_matrixVersion = 1;
+std::uint32_t g_triggersIgnoringStatic = 0;
 
 void ResetPhysicsSettings() {
   Physics::gravity = Vector3{0.0f, -9.81f, 0.0f};
   Physics::queriesHitTriggers = true;
   std::fill(std::begin(g_matrix), std::end(g_matrix), ~0u);
+  g_triggersIgnoringStatic = 0;
   ++g_matrixVersion;
 }
 
@@ -47,6 +49,29 @@ void ResetPhysicsSettings() {
 
 const std::uint32_t* Physics::collisionMatrix() { return g_matrix; }
 std::uint32_t Physics::collisionMatrixVersion() { return g_matrixVersion; }
+std::uint32_t Physics::triggerLayersIgnoringStatic() { return g_triggersIgnoringStatic; }
+
+void Physics::IgnoreStaticForTriggers(int layer, bool ignore) {
+  if (layer < 0 || layer >= LayerMask::kLayerCount) {
+    Debug::LogError("Physics::IgnoreStaticForTriggers: the layer must be 0..31 (got " + std::to_string(layer) + ")");
+    return;
+  }
+  const std::uint32_t before = g_triggersIgnoringStatic;
+  if (ignore)
+    g_triggersIgnoringStatic |= 1u << layer;
+  else
+    g_triggersIgnoringStatic &= ~(1u << layer);
+  // Pairs are decided again as for a matrix change.
+  if (g_triggersIgnoringStatic != before) ++g_matrixVersion;
+}
+
+bool Physics::GetIgnoreStaticForTriggers(int layer) {
+  if (layer < 0 || layer >= LayerMask::kLayerCount) {
+    Debug::LogError("Physics::GetIgnoreStaticForTriggers: the layer must be 0..31 (got " + std::to_string(layer) + ")");
+    return false;
+  }
+  return (g_triggersIgnoringStatic >> layer) & 1u;
+}
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 >= LayerMask::kLayerCount || layer2 < 0 || layer2 >= LayerMask::kLayerCount) {

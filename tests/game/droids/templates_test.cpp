@@ -100,6 +100,33 @@ TEST_F(DroidTemplates, SpottingVolumesMeetThePlayerButNotOtherDroids) {
   EXPECT_NE(std::find(log->entered.begin(), log->entered.end(), level.robot->name), log->entered.end());
 }
 
+TEST_F(DroidTemplates, SpottingVolumesSkipTheSceneryButStillMeetMovingBodiesAndSpotThePlayer) {
+  level.robot->transform()->SetPosition({0, 1, 40});
+  GameObject* droid = Spawn(content::kWheeledDroid, {0, 0.45f, 0});
+  EXPECT_TRUE(Physics::GetIgnoreStaticForTriggers(LayerMask::kIgnoreRaycast));
+  EXPECT_FALSE(Physics::GetIgnoreStaticForTriggers(LayerMask::kDefault));
+  Wall({4, 1, 0}, {1, 2, 6});  // scenery well inside the 14 m sphere, tagged as the player's
+  Wall({-4, 1, 0}, {1, 2, 6})->tag = "Player";
+  // A moving body that is not the player's form: met, but it is not the one watched.
+  GameObject* crate = GameObject::Create("Crate");
+  crate->transform()->SetPosition({0, 0.5f, -5});
+  crate->AddComponent<BoxCollider>();
+  crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* log = BrainOf(droid)->gameObject()->AddComponent<SpottingLog>();
+  Frames(3);
+  for (const std::string& n : log->entered) EXPECT_TRUE(n != "Wall" && n != "Ground") << n << " was met";
+  EXPECT_NE(std::find(log->entered.begin(), log->entered.end(), "Crate"), log->entered.end());
+  EXPECT_FALSE(BrainOf(droid)->IsAttacking());
+  // Solid bodies still stand on the ground and stop at walls, and rays still see them.
+  EXPECT_GT(droid->transform()->position().y, 0.3f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({4, 1, 10}, Vector3::back, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Wall");
+  level.robot->transform()->SetPosition({0, 1, 8});
+  ASSERT_TRUE(RunUntil([&] { return BrainOf(droid)->IsAttacking(); }, 1));
+  EXPECT_NE(std::find(log->entered.begin(), log->entered.end(), level.robot->name), log->entered.end());
+}
+
 TEST_F(DroidTemplates, AWheeledDroidSpotsWakesChasesAndHurtsThePlayer) {
   level.robot->transform()->SetPosition({0, 1, 20});
   GameObject* droid = Spawn(content::kWheeledDroid, {0, 0.45f, 0});

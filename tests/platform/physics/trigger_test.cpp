@@ -216,3 +216,55 @@ TEST_F(Triggers, MakingACollideraTriggerEndsItsCollisions) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A sensing layer: triggers carried by bodies skip colliders without a body, and nothing else
+// changes (a static trigger still meets moving bodies, solids still rest on the scenery).
+TEST_F(PhysicsTest, TriggersOfASensingLayerSkipTheSceneryOnly) {
+  Box("scenery", {0, 0, 0}, {2, 2, 2});
+  GameObject* sensor = Trigger("sensor", {0, 0, 0}, {3, 3, 3});
+  sensor->layer = 2;
+  Body(sensor, /*kinematic=*/true);
+  ContactLog* sensorLog = Log(sensor);
+  GameObject* mover = Box("mover", {1, 0, 0}, {0.5f, 0.5f, 0.5f});
+  Body(mover, /*kinematic=*/true);
+  GameObject* zone = Trigger("zone", {1, 0, 0}, {1, 1, 1});
+  zone->layer = 2;  // static: unaffected
+  ContactLog* zoneLog = Log(zone);
+  Step();
+  EXPECT_EQ(sensorLog->Count("TriggerEnter:scenery"), 1);
+
+  Physics::IgnoreStaticForTriggers(2);
+  Step(2);
+  // Turning it on ends the overlap as a layer rule does; the moving body is still met.
+  EXPECT_EQ(sensorLog->Count("TriggerExit:scenery"), 1);
+  EXPECT_EQ(sensorLog->Count("TriggerEnter:mover"), 1);
+  EXPECT_EQ(sensorLog->Count("TriggerExit:mover"), 0);
+  EXPECT_EQ(zoneLog->Count("TriggerEnter:mover"), 1);
+  sensor->transform()->SetPosition({0.2f, 0, 0});
+  Step(2);
+  EXPECT_EQ(sensorLog->Count("TriggerEnter:scenery"), 1);
+
+  Physics::IgnoreStaticForTriggers(2, false);
+  Step();
+  EXPECT_EQ(sensorLog->Count("TriggerEnter:scenery"), 2);
+  EXPECT_TRUE(!Physics::GetIgnoreStaticForTriggers(2));
+  LogCapture log;
+  Physics::IgnoreStaticForTriggers(32);
+  EXPECT_EQ(log.CountContaining("Physics::IgnoreStaticForTriggers: the layer must be 0..31 (got 32)"), 1u);
+}
+
+TEST(SensingLayers, AreResetWithTheEngine) {
+  {
+    Engine e;
+    Physics::IgnoreStaticForTriggers(5);
+    EXPECT_TRUE(Physics::GetIgnoreStaticForTriggers(5));
+  }
+  Engine e;
+  EXPECT_FALSE(Physics::GetIgnoreStaticForTriggers(5));
+}
+
+}  // namespace
+}  // namespace physics_test
