@@ -1226,13 +1226,16 @@ int main(int argc, char** argv) {
   const char* only = nullptr;  // one part alone, for profiling
   int droidsOnly = 0;          // one droid count alone
   int framesOnly = 0;          // a shorter (or longer) run
+  int rounds = 1;              // raw and platform again, alternately, for the ratio's median
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     else if (std::strcmp(argv[i], "--part") == 0 && i + 1 < argc) only = argv[++i];
     else if (std::strcmp(argv[i], "--droids") == 0 && i + 1 < argc) droidsOnly = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) framesOnly = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+      rounds = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: %s [--quick] [--part NAME] [--droids N] [--frames N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick] [--part NAME] [--droids N] [--frames N] [--rounds N]\n", argv[0]);
       return 2;
     }
   }
@@ -1278,6 +1281,23 @@ int main(int argc, char** argv) {
                   results[0].cpuSeconds > 0 ? results[p].cpuSeconds / results[0].cpuSeconds : 0.0,
                   why.empty() ? "; checks agree" : "; checks DISAGREE:", why.c_str());
       if (!why.empty()) ok = false;
+    }
+    // A D = 30 run takes a third of a second of CPU, so one ratio is at the mercy of the
+    // machine's other work: more rounds, raw and platform alternately, give a median.
+    if (rounds > 1 && !only) {
+      std::vector<double> ratios;
+      if (results[0].cpuSeconds > 0) ratios.push_back(results[1].cpuSeconds / results[0].cpuSeconds);
+      for (int round = 1; round < rounds; ++round) {
+        const Result raw = RunRaw(d, frames);
+        const Result platform = RunPlatform(d, frames);
+        if (!Disagreement(raw.checks, platform.checks).empty()) ok = false;
+        if (raw.cpuSeconds > 0) ratios.push_back(platform.cpuSeconds / raw.cpuSeconds);
+      }
+      std::sort(ratios.begin(), ratios.end());
+      if (!ratios.empty())
+        std::printf("platform  %5d ratio platform / raw CPU median %.3f over %zu alternating rounds (%.3f to %.3f)%s\n",
+                    d, Percentile(ratios, 0.5), ratios.size(), ratios.front(), ratios.back(),
+                    ok ? "" : "; checks DISAGREE in a round");
     }
   }
   return ok ? 0 : 1;
