@@ -332,8 +332,9 @@ struct Builder {
     // ---- HUD canvases ----
     GameObject* general = MakeCanvas("GeneralCanvas", 0);
     m.GeneralCanvas = general;
-    m.coinsText = Label("Coins", general, {0.12f, 0.95f}, "0");
-    m.diamondsText = Label("Diamonds", general, {0.28f, 0.95f}, "0");
+    // Each balance left-aligned after its icon, so a longer number grows away from it.
+    m.coinsText = MakeBalance("Coins", general, {0.15f, 0.95f}, "0", false);
+    m.diamondsText = MakeBalance("Diamonds", general, {0.33f, 0.95f}, "0", true);
     m.levelNumberText = Label("LevelNumber", general, {0.5f, 0.95f}, "Level");
     Op(general, "Pause", {0.9f, 0.93f}, "II", "Pause");  // its 200 px stay on screen at 16:9
     // The lasers' drain shows as a thin orange bar under the forms' health (built further on).

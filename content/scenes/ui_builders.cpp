@@ -9,6 +9,7 @@
 
 namespace content::build {
 
+using engine::Color;
 using engine::GameObject;
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -71,6 +72,44 @@ engine::Button* MakeButton(const std::string& name, GameObject* parent, engine::
     t->GetComponent<engine::RectTransform>()->Stretch();
   }
   return b;
+}
+
+GameObject* MakeCoinIcon(const std::string& name, GameObject* parent, engine::Vector2 centre, float size) {
+  // A darker rim: the face is a smaller disc of the bright gold on a deeper one.
+  engine::Image* disc = MakeImage(name, parent, centre, {size, size}, Color{0.80f, 0.55f, 0.08f, 1});
+  disc->sprite = "circle";
+  disc->raycastTarget = false;
+  engine::Image* face = MakeImage("Face", disc->gameObject(), {0.5f, 0.5f}, {size * 0.74f, size * 0.74f}, kGold);
+  face->sprite = "circle";
+  face->raycastTarget = false;
+  engine::Image* shine = MakeImage("Shine", disc->gameObject(), {0.38f, 0.64f}, {size * 0.22f, size * 0.22f},
+                                   Color{1, 0.96f, 0.75f, 1});
+  shine->sprite = "circle";
+  shine->raycastTarget = false;
+  return disc->gameObject();
+}
+
+GameObject* MakeDiamondIcon(const std::string& name, GameObject* parent, engine::Vector2 centre, float size) {
+  engine::Image* gem = MakeImage(name, parent, centre, {size * 0.82f, size}, Color{0.20f, 0.55f, 0.95f, 1});
+  gem->sprite = "diamond";
+  gem->raycastTarget = false;
+  // A lighter facet on the upper half catches the light.
+  engine::Image* facet = MakeImage("Facet", gem->gameObject(), {0.5f, 0.6f}, {size * 0.5f, size * 0.6f}, kDiamond);
+  facet->sprite = "diamond";
+  facet->raycastTarget = false;
+  return gem->gameObject();
+}
+
+engine::Text* MakeBalance(const std::string& name, GameObject* parent, engine::Vector2 centre, const std::string& text,
+                          bool diamonds, int fontSize) {
+  constexpr float kWidth = 220, kIcon = 34;
+  engine::Text* t = MakeLabel(name, parent, centre, {kWidth, 60}, text, fontSize);
+  t->alignment = engine::TextAnchor::MiddleLeft;
+  // Left of the label's own rectangle, so the number can grow to the right.
+  const engine::Vector2 at{-(kIcon * 0.5f + 8) / kWidth, 0.5f};
+  if (diamonds) MakeDiamondIcon("Icon", t->gameObject(), at, kIcon);
+  else MakeCoinIcon("Icon", t->gameObject(), at, kIcon);
+  return t;
 }
 
 void Bind(engine::Button* button, engine::Object* target, const std::string& operation, std::vector<engine::Value> args) {

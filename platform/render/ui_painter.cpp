@@ -45,6 +45,25 @@ void Outline(const Rect& r, bool ellipse, std::vector<Vector2>& pts) {
   pts.push_back(pts[1]);
 }
 
+// A rhombus touching the middle of each side.
+void DiamondOutline(const Rect& r, std::vector<Vector2>& pts) {
+  const Vector2 c = r.center();
+  pts.assign({c, {r.xMax(), c.y}, {c.x, r.yMax()}, {r.xMin(), c.y}, {c.x, r.yMin()}, {r.xMax(), c.y}});
+}
+
+// A star of `points` tips, the first straight up; `inner` is the notches' radius as a
+// fraction of the tips'. The centre sees the whole outline, so one fan draws it.
+void StarOutline(const Rect& r, int points, float inner, std::vector<Vector2>& pts) {
+  pts.clear();
+  const Vector2 c = r.center();
+  pts.push_back(c);
+  for (int i = 0; i <= 2 * points; ++i) {
+    const float a = Mathf::PI * 0.5f + Mathf::PI * static_cast<float>(i) / static_cast<float>(points);
+    const float k = (i % 2 == 0) ? 0.5f : 0.5f * inner;
+    pts.push_back({c.x + std::cos(a) * r.width * k, c.y + std::sin(a) * r.height * k});
+  }
+}
+
 // The point where a ray from the centre at `angle` (radians, 0 = right, counter-clockwise)
 // leaves the rectangle.
 Vector2 OnEdge(const Rect& r, float angle) {
@@ -131,6 +150,14 @@ void UiPainter::PaintImage(UiDrawList& out, const Image& image, const Rect& rect
   if (image.sprite == "circle" || image.sprite == "rounded") {
     thread_local std::vector<Vector2> pts;
     Outline(rect, image.sprite == "circle", pts);
+    out.Fan(pts, c);
+    return;
+  }
+  if (image.sprite == "diamond" || image.sprite == "star" || image.sprite == "burst") {
+    thread_local std::vector<Vector2> pts;
+    if (image.sprite == "diamond") DiamondOutline(rect, pts);
+    else if (image.sprite == "star") StarOutline(rect, 5, 0.45f, pts);
+    else StarOutline(rect, 12, 0.68f, pts);
     out.Fan(pts, c);
     return;
   }

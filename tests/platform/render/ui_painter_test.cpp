@@ -132,6 +132,28 @@ TEST_F(UiFills, ShapesStayInsideTheirRectangle) {
   EXPECT_GT(a, 200 * 100 * 0.9f);
 }
 
+// The icon shapes: a rhombus is half its box, a star is its tips' triangles; all inside.
+TEST_F(UiFills, IconShapesCoverTheirArea) {
+  const struct {
+    const char* sprite;
+    float area;
+  } cases[] = {{"diamond", 200 * 100 * 0.5f},
+               {"star", 5 * 0.45f * std::sin(3.14159f / 5) * 100 * 50},
+               {"burst", 12 * 0.68f * std::sin(3.14159f / 12) * 100 * 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    out.Clear();
+    img->sprite = c.sprite;
+    UiPainter::PaintImage(out, *img, r, Color::white);
+    EXPECT_NEAR(Area(out), c.area, c.area * 0.01f);
+    const Rect b = BoundsOf(out);
+    EXPECT_GE(b.xMin(), r.xMin() - 1e-3f);
+    EXPECT_LE(b.xMax(), r.xMax() + 1e-3f);
+    EXPECT_GE(b.yMin(), r.yMin() - 1e-3f);
+    EXPECT_LE(b.yMax(), r.yMax() + 1e-3f);
+  }
+}
+
 class UiPaint : public ::testing::Test {
  protected:
   class Recorder : public RenderBackend {
