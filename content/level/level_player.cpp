@@ -26,6 +26,7 @@
 #include "content/art/mesh_builder.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
+#include "content/level/shooter_readout.h"
 #include "content/robots/robot_kit.h"
 #include "content/scenes/ui_builders.h"
 #include "frontend/main_menu_manager.h"
@@ -732,6 +733,21 @@ void HurtHitPoints(kits::shooter::Firearm* f) {
   });
 }
 
+// A crosshair where the camera's centre ray aims, and the rounds left under the firearm's
+// name; both belong to the shooter's canvas and hide with it.
+void ShooterSights(GameObject* firePanel, GameObject* selectorPanel, kits::shooter::ShooterManager* shooter) {
+  GameObject* cross = MakeElement("Crosshair", firePanel, {0.5f, 0.5f}, {36, 36});
+  const engine::Color ink{1, 1, 1, 0.85f};
+  for (auto [name, size] : {std::pair{"Across", engine::Vector2(36, 4)}, std::pair{"Up", engine::Vector2(4, 36)}})
+    MakeImage(name, cross, {0.5f, 0.5f}, size, ink)->raycastTarget = false;
+  MakeImage("Dot", cross, {0.5f, 0.5f}, {6, 6}, kNo)->raycastTarget = false;
+  auto* readout = selectorPanel->AddComponent<ShooterReadout>();
+  readout->shooter = shooter;
+  engine::Text* ammo = MakeLabel("Ammo", selectorPanel, {0.64f, 0.16f}, {200, 36}, "", 22);
+  ammo->raycastTarget = false;
+  readout->ammoText = ammo;
+}
+
 void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   // The layout's stand-in gives way to a walking shooter of the kit.
   if (GameObject* old = m.vBotShooter.Get()) old->SetActive(false);
@@ -778,6 +794,7 @@ void BuildShooterRobot(MainManager& m, Controls& keys, GameObject* setupObj) {
   auto* reload = reloadObj->AddComponent<ReloadCustom>();
   Bind(reloadObj->GetComponent<engine::Button>(), reload, "ReloadCustom.ReloadWeaponCustom");
   keys.Key(engine::KeyCode::R, reloadObj);
+  ShooterSights(firePanel, selectorPanel, shooter);
 }
 
 // ---- [SECTION] pickups -----------------------------------------------------------------

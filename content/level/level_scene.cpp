@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/art/effects.h"
+#include "content/art/form_art.h"
+#include "content/art/mesh_builder.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
@@ -201,6 +203,65 @@ std::shared_ptr<engine::AnimatorController> VictoryController() {
     t.canTransitionToSelf = false;
   }
   return c;
+}
+
+// The end-of-level displays as models: a stepped podium with a cup that dances, and the
+// robot's scorched pieces burning. The plain boxes stay as the animated and sized parts.
+void DressDisplay(GameObject* part, const std::shared_ptr<engine::Mesh>& mesh) {
+  if (!part || !mesh) return;
+  part->GetComponent<engine::MeshFilter>()->mesh = mesh;
+  part->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(art::VertexColoured(part->name + "Model"));
+  part->transform()->SetLocalScale(Vector3::one);
+}
+
+void DressEndDisplays(GameObject* victory, GameObject* defeat) {
+  if (!art::BuildLooks()) return;
+  const Color gold{1, 0.78f, 0.2f, 1}, deep{0.85f, 0.6f, 0.1f, 1}, silver{0.78f, 0.8f, 0.85f, 1},
+      bronze{0.75f, 0.45f, 0.25f, 1}, stone{0.3f, 0.32f, 0.38f, 1};
+  {
+    art::MeshBuilder b;  // centred where the box was: 0.25 above the display's floor
+    b.Box(Vector3(0, 0.125f, 0), Vector3(1.4f, 1.25f, 1.4f), gold);
+    b.Box(Vector3(-1.45f, -0.05f, 0), Vector3(1.4f, 0.9f, 1.4f), silver);
+    b.Box(Vector3(1.45f, -0.15f, 0), Vector3(1.4f, 0.7f, 1.4f), bronze);
+    b.Box(Vector3(0, -0.22f, 0), Vector3(4.6f, 0.06f, 2), stone);
+    b.Box(Vector3(0, 0.76f, 0), Vector3(1.44f, 0.04f, 1.44f), deep);
+    DressDisplay(victory->transform()->Find("Podium")->gameObject(), b.Build("Podium"));
+  }
+  {
+    art::MeshBuilder b;  // the cup stands on its foot at the part's origin
+    b.Box(Vector3(0, 0.08f, 0), Vector3(0.55f, 0.16f, 0.55f), deep);
+    b.Cylinder(Vector3(0, 0.3f, 0), 0.07f, 0.3f, gold);
+    b.Sphere(Vector3(0, 0.47f, 0), 0.12f, deep);
+    b.Cylinder(Vector3(0, 0.75f, 0), 0.3f, 0.5f, gold);
+    b.Cylinder(Vector3(0, 1.02f, 0), 0.34f, 0.06f, deep);
+    for (float side : {-1.0f, 1.0f}) {
+      b.Box(Vector3(side * 0.4f, 0.8f, 0), Vector3(0.07f, 0.34f, 0.07f), deep);
+      b.Box(Vector3(side * 0.35f, 0.96f, 0), Vector3(0.14f, 0.06f, 0.07f), deep);
+      b.Box(Vector3(side * 0.35f, 0.64f, 0), Vector3(0.14f, 0.06f, 0.07f), deep);
+    }
+    b.Sphere(Vector3(0, 1.16f, 0), 0.08f, gold);
+    DressDisplay(victory->transform()->Find("Trophy")->gameObject(), b.Build("Trophy"));
+  }
+  {
+    // The robot fallen apart: its pieces tumbled about a scorched patch, burning.
+    art::MeshBuilder b;
+    const Color scorched{0.22f, 0.2f, 0.2f, 1}, metal{0.42f, 0.4f, 0.42f, 1};
+    const auto torso = art::RobotMesh(art::RobotPiece::Torso);
+    const auto legL = art::RobotMesh(art::RobotPiece::LegLeft);
+    const auto legR = art::RobotMesh(art::RobotPiece::LegRight);
+    const auto armL = art::RobotMesh(art::RobotPiece::ArmLeft);
+    const auto armR = art::RobotMesh(art::RobotPiece::ArmRight);
+    b.Quad(Vector3(0, -0.29f, 0), engine::Vector2(4, 4), Color{0.1f, 0.09f, 0.09f, 1});
+    b.Add(torso.get(), Vector3(0, 0.1f, 0.2f), engine::Quaternion::Euler(-80, 20, 0), Vector3::one * 0.8f, scorched);
+    b.Add(legL.get(), Vector3(-1.1f, -0.1f, -0.3f), engine::Quaternion::Euler(90, 60, 0), Vector3::one * 0.8f, metal);
+    b.Add(legR.get(), Vector3(0.9f, -0.1f, 0.7f), engine::Quaternion::Euler(85, -30, 10), Vector3::one * 0.8f, scorched);
+    b.Add(armL.get(), Vector3(1.2f, -0.05f, -0.6f), engine::Quaternion::Euler(0, 40, 95), Vector3::one * 0.8f, metal);
+    b.Add(armR.get(), Vector3(-0.6f, -0.05f, 1.1f), engine::Quaternion::Euler(10, -70, -90), Vector3::one * 0.8f,
+          scorched);
+    GameObject* wreck = defeat->transform()->Find("Wreck")->gameObject();
+    DressDisplay(wreck, b.Build("Wreck"));
+    art::AddBurning(wreck, 1.5f);
+  }
 }
 
 // A form change: a short spin-and-shrink whose last event hands control to the new form.
@@ -538,6 +599,7 @@ struct Builder {
       view->transform()->LookAt(Vector3(0, 1, 0));
       view->AddComponent<engine::Camera>()->depth = 5;
     }
+    DressEndDisplays(m.victoryPrefab.Get(), m.defeatPrefab.Get());
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/art/effects.h"
 #include "content/register_all.h"
 #include "frontend/main_menu_manager.h"
 #include "level/main_manager.h"
@@ -17,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/scenes/scene.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -162,6 +165,44 @@ TEST_F(LevelScene, TheHealthBarsAreDrawnAndFollowTheirValues) {
 }
 
 }  // namespace
+
+// With looks built, the end displays are models (a stepped podium, a cup, the robot's
+// burning pieces); headless, they stay the plain boxes and nothing burns.
+TEST(LevelSceneLooks, TheEndDisplaysAreModelsOnlyWhenLooksAreBuilt) {
+  for (bool looks : {false, true}) {
+    SCOPED_TRACE(looks ? "looks" : "headless");
+    content::art::Effects::buildHeadless = looks;
+    engine::PrefsStore store;
+    engine::PrefsStore::SetActive(&store);
+    MainMenuManager::modeIndex = 0;
+    MainMenuManager::LevelNum = 0;
+    content::RegisterAll();
+    engine::Engine e;
+    engine::LogConfig::SetStderr(false);
+    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    engine::LogConfig::SetStderr(true);
+    MainManager* mm = MainManager::Instance.Get();
+    ASSERT_NE(mm, nullptr);
+    // The displays are hidden until the level ends.
+    auto part = [&](const engine::Ref<engine::GameObject>& display, const char* name) -> engine::GameObject* {
+      engine::Transform* t = display ? display->transform()->Find(name) : nullptr;
+      return t ? t->gameObject() : nullptr;
+    };
+    const std::pair<engine::GameObject*, const char*> parts[] = {{part(mm->victoryPrefab, "Podium"), "Podium"},
+                                                                 {part(mm->victoryPrefab, "Trophy"), "Trophy"},
+                                                                 {part(mm->defeatPrefab, "Wreck"), "Wreck"}};
+    for (const auto& [g, path] : parts) {
+      ASSERT_NE(g, nullptr) << path;
+      const auto& mesh = g->GetComponent<engine::MeshFilter>()->mesh;
+      ASSERT_NE(mesh, nullptr) << path;
+      const std::size_t plainBox = engine::Mesh::Box(engine::Vector3::one)->vertices.size();
+      EXPECT_EQ(mesh->vertices.size() > plainBox, looks) << path;
+    }
+    EXPECT_EQ(parts[2].first->GetComponentInChildren<content::art::BurningEffect>(true) != nullptr, looks);
+    engine::PrefsStore::SetActive(nullptr);
+  }
+  content::art::Effects::buildHeadless = false;
+}
 
 namespace {
 

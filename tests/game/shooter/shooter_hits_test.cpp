@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/enemies/enemy_templates.h"
+#include "content/level/shooter_readout.h"
 #include "content/register_all.h"
 #include "frontend/main_menu_manager.h"
 #include "kits/shooter/firearm.h"
@@ -21,6 +22,9 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
 #include "platform/scenes/scene.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 #include "player/damage_manager.h"
 
 namespace {
@@ -182,6 +186,34 @@ TEST_F(ShooterLevel, ShooterRobotCollectsCoinsAndDiamonds) {
   }
   // It carries no mini gun: its level lays none out.
   for (auto* t : pickups->transform()->children()) EXPECT_NE(t->gameObject()->tag, "MiniGunParticle");
+}
+
+}  // namespace
+
+namespace {
+
+// The shooter's HUD counts the rounds of the firearm in hand as they go, and its crosshair
+// sits at the screen's centre, where the camera's centre ray aims.
+TEST_F(ShooterLevel, TheHudCountsTheRoundsAndCentresTheCrosshair) {
+  auto* readout = engine::FindObjectOfType<ShooterReadout>();
+  ASSERT_NE(readout, nullptr);
+  engine::Text* text = readout->ammoText.Get();
+  ASSERT_NE(text, nullptr);
+  kits::shooter::Firearm* gun = shooter->CurrentWeapon();
+  EXPECT_EQ(text->text, std::to_string(gun->ammo) + " / " + std::to_string(gun->reserveAmmo));
+  const int before = gun->ammo;
+  ASSERT_TRUE(shooter->Shoot());
+  Frame();
+  EXPECT_EQ(gun->ammo, before - 1);
+  EXPECT_EQ(text->text, std::to_string(before - 1) + " / " + std::to_string(gun->reserveAmmo));
+  engine::GameObject* cross = nullptr;
+  for (auto* rt : engine::FindObjectsOfType<engine::RectTransform>())
+    if (rt->gameObject()->name == "Crosshair") cross = rt->gameObject();
+  ASSERT_NE(cross, nullptr);
+  EXPECT_TRUE(cross->activeInHierarchy());
+  const engine::Rect r = cross->GetComponent<engine::RectTransform>()->GetWorldRect();
+  EXPECT_NEAR(r.center().x / static_cast<float>(engine::Screen::width), 0.5f, 0.01f);
+  EXPECT_NEAR(r.center().y / static_cast<float>(engine::Screen::height), 0.5f, 0.01f);
 }
 
 }  // namespace
