@@ -1,5 +1,7 @@
 #include "content/scenes/ui_builders.h"
 
+#include <algorithm>
+
 #include "platform/core/binding.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -62,15 +64,41 @@ engine::Text* MakeLabel(const std::string& name, GameObject* parent, engine::Vec
   return t;
 }
 
+namespace {
+
+// A thin strip along the top (y 1) or bottom (y 0) of a button, drawn over its face.
+void Edge(GameObject* button, const std::string& name, float y, float inset, engine::Color color) {
+  GameObject* g = GameObject::Create(name, button->transform());
+  auto* rt = engine::RectTransform::Of(g);
+  rt->SetAnchors({0, y}, {1, y});
+  rt->pivot = {0.5f, y};
+  rt->sizeDelta = {-2 * inset, 3};
+  auto* img = g->AddComponent<engine::Image>();
+  img->color = color;
+  img->raycastTarget = false;
+}
+
+}  // namespace
+
 engine::Button* MakeButton(const std::string& name, GameObject* parent, engine::Vector2 centre, engine::Vector2 size,
                            const std::string& label, engine::Color color) {
   GameObject* g = MakeElement(name, parent, centre, size);
-  g->AddComponent<engine::Image>()->color = color;
+  auto* face = g->AddComponent<engine::Image>();
+  face->color = color;
+  face->sprite = "rounded";
   auto* b = g->AddComponent<engine::Button>();
+  b->colors.highlightedColor = Color{1.12f, 1.12f, 1.12f, 1};
+  b->colors.pressedColor = Color{0.62f, 0.62f, 0.62f, 1};
+  b->colors.pressedScale = 0.94f;
   if (!label.empty()) {
     engine::Text* t = MakeLabel("Label", g, {0.5f, 0.5f}, size, label, size.y >= 70 ? 30 : 22);
     t->GetComponent<engine::RectTransform>()->Stretch();
   }
+  // After the label, which callers find as the first child. The edges stop where the
+  // corners start rounding (a quarter of the shorter side).
+  const float inset = std::min(size.x, size.y) * 0.25f;
+  Edge(g, "TopEdge", 1.0f, inset, Color{1, 1, 1, 0.28f});
+  Edge(g, "BottomEdge", 0.0f, inset, Color{0, 0, 0, 0.30f});
   return b;
 }
 

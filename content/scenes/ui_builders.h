@@ -38,6 +38,8 @@ engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, en
 engine::Text* MakeLabel(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                         engine::Vector2 size, const std::string& text, int fontSize,
                         engine::Color color = engine::Color::white);
+// A rounded button with a light top edge and a dark bottom edge; held it darkens and sinks,
+// under the mouse it brightens.
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                            engine::Vector2 size, const std::string& label, engine::Color color = kButton);
 // Balance icons drawn from shapes (a gold coin disc, a blue diamond), for beside a number.

@@ -8,6 +8,7 @@
 #include "platform/render/text/font_atlas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
@@ -172,8 +173,10 @@ void UiPainter::Paint(UiDrawList& out, FontAtlas& font, float dt) {
     return;
   }
   // Tints: every selectable at or above a drawn graphic, applied to its target graphic.
+  // A held button sinks with everything on it.
   targets_.clear();
-  for (const CanvasDrawItem& it : items_) {
+  for (CanvasDrawItem& it : items_) {
+    bool sunk = false;
     for (const Transform* t = it.graphic->transform(); t; t = t->parent()) {
       const GameObject* g = t->gameObject();
       if (const auto* s = g->GetComponent<Selectable>()) {
@@ -181,6 +184,16 @@ void UiPainter::Paint(UiDrawList& out, FontAtlas& font, float dt) {
         if (target == it.graphic &&
             std::none_of(targets_.begin(), targets_.end(), [&](const Target& x) { return x.graphic == target; }))
           targets_.push_back({target, s->currentTint(), s->colors.fadeDuration});
+        const SelectionState state = s->currentState();
+        if (!sunk && state == SelectionState::Pressed && s->colors.pressedScale != 1.0f) {
+          if (const auto* rt = g->GetComponent<RectTransform>()) {
+            const Vector2 c = rt->GetWorldRect().center();
+            const float k = s->colors.pressedScale;
+            Rect& r = it.worldRect;
+            r = Rect{c.x + (r.x - c.x) * k, c.y + (r.y - c.y) * k, r.width * k, r.height * k};
+          }
+          sunk = true;
+        }
       }
       if (g->GetComponent<Canvas>() == it.canvas) break;
     }

@@ -6,7 +6,8 @@
 //   RawImage   its colour (textures by name are not loaded)
 // Buttons, toggles and sliders are drawn through their graphics: a Selectable's current
 // tint (normal, highlighted, pressed, disabled) multiplies its target graphic's colour,
-// gliding over colors.fadeDuration.
+// gliding over colors.fadeDuration. A held selectable with colors.pressedScale below 1 is
+// drawn smaller about its centre with all it holds.
 #pragma once
 
 #include <cstdint>

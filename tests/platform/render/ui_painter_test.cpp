@@ -231,6 +231,34 @@ TEST_F(UiPaint, ButtonTintFollowsHoverAndFades) {
   EXPECT_EQ(rec->last.vertices[0].a, static_cast<std::uint8_t>(std::lround(0.5f * 255)));  // disabled colour
 }
 
+// Held, a button with a pressed scale sinks about its centre with what it holds; let go,
+// it is drawn at its full size again. Without the setting nothing moves.
+TEST_F(UiPaint, HeldButtonSinksWithItsChildren) {
+  GameObject* b = Panel("button", canvas->transform(), {0, 0}, {200, 80}, Color::white);
+  Panel("edge", b->transform(), {0, 40}, {100, 4}, Color::black);
+  auto* button = b->AddComponent<Button>();
+  button->colors.fadeDuration = 0;
+  auto bounds = [&](std::size_t first) {
+    UiDrawList part;
+    for (std::size_t i = first; i < first + 4; ++i) part.vertices.push_back(rec->last.vertices[i]);
+    return BoundsOf(part);
+  };
+  EventSystem* events = EventSystem::current();
+  events->PointerMove(kMouseLeft, {400, 300});
+  events->PointerDown(kMouseLeft, {400, 300});
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{300, 260, 200, 80});  // no pressed scale: drawn where it is
+
+  button->colors.pressedScale = 0.9f;
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{310, 264, 180, 72});
+  ExpectRect(bounds(4), Rect{355, 334.2f, 90, 3.6f});  // the child moves towards the centre too
+
+  events->PointerUp(kMouseLeft, {400, 300});
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{300, 260, 200, 80});
+}
+
 TEST_F(UiPaint, TextFollowsTheCanvasScale) {
   if (!FontAtlas::Default().loaded()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   GameObject* label = GameObject::Create("label", canvas->transform());
