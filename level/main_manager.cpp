@@ -220,6 +220,11 @@ void MainManager::Awake() {
 
 void MainManager::Start() {
   InitializeGame();
+  // The level starts with its form's music; form changes take it on from there.
+  if (mainAudioSource && !mainAudioSource->isPlaying())
+    PlayClip(currentState == playerstate::car               ? carClip
+             : currentState == playerstate::MissileLauncher ? horseClip
+                                                            : robotClip);
   UpdateScore();
   SetMaterials();
   StartSequence(DisbaleObjectiveWindow());

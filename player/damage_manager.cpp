@@ -6,6 +6,7 @@
 #include "kits/launcher/object_pool.h"
 #include "kits/shooter/shooter_ai.h"
 #include "level/main_manager.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/engine.h"
 #include "platform/math/random.h"
 #include "player/health_manager.h"
@@ -61,8 +62,10 @@ void DamageManager::Hit(int amount) {
   HP -= amount;
   if (isEnemy)
     if (auto* ai = GetComponent<kits::shooter::AIShooter>()) ai->ChangeHealth(-static_cast<float>(amount));
-  if (isPlayer)
+  if (isPlayer) {
+    if (amount > 0) engine::PlayUiCue("hit", 0.7f);
     if (auto* mirror = GetComponent<HealthManager>()) mirror->damageReceivedTraffic();
+  }
   if (HP <= 0) Dead();
 }
 

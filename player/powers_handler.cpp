@@ -9,6 +9,7 @@
 #include "level/main_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -91,9 +92,11 @@ void PowersHandler::OnTriggerEnter(engine::Collider* other) {
     }
     if (auto* splash = pickup->GetComponent<particleHandler>()) splash->CoinSplash();
     pickup->SetActive(false);
+    engine::PlayUiCue("diamond");
   } else if (pickup->CompareTag("Coin")) {
     if (auto* splash = pickup->GetComponent<particleHandler>()) splash->CoinSplash();
     pickup->SetActive(false);
+    engine::PlayUiCue("coin");
     if (mm) {
       Show(mm->coins, true);
       mm->CoinsEarned(100);

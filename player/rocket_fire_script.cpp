@@ -4,6 +4,7 @@
 #include "kits/launcher/launcher.h"
 #include "level/progress/progress.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/register.h"
 #include "player/weapon_hits.h"
 
@@ -51,6 +52,7 @@ void RocketFireScript::FireMissile() {
   if (engine::GameObject* rocket = Rockets[static_cast<std::size_t>(MissileCount)].Get()) {
     if (auto* launcher = rocket->GetComponentInChildren<kits::launcher::WeaponController>(true)) launcher->Launch();
     rocket->SetActive(false);
+    engine::PlayCue(gameObject(), "rocket");
   }
   ++MissileCount;
   if (MissileCount == count) {

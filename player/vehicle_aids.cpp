@@ -7,6 +7,7 @@
 #include "kits/drone/drone.h"
 #include "level/main_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
@@ -60,6 +61,7 @@ void NitroCustom::onButtonDown() {
   StopSequence(narrowing_);
   narrowing_ = StartSequence(Narrow());
   ShowFlames(true);
+  engine::PlayUiCue("nitro");
 }
 
 void NitroCustom::onButtonUp() {
@@ -99,6 +101,7 @@ void NitroCustom::ShowFlames(bool on) {
 // ---- space-ship boost --------------------------------------------------------------
 
 void NitroCustomAirPlane::onButtonDown() {
+  engine::PlayUiCue("boost");
   if (auto* cam = carKitCamera.Get()) {
     cam->minFieldOfView = 100;
     cam->maxFieldOfView = 120;

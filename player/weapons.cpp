@@ -1,6 +1,7 @@
 #include "player/weapons.h"
 
 #include "kits/launcher/launcher.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -42,11 +43,13 @@ void MechShooting::miniGunFire() {
 void MechShooting::rocketLaunch() {
   for (auto& wc : Misileweapon)
     if (wc) wc->Launch();
+  if (!Misileweapon.empty()) engine::PlayCue(gameObject(), "rocket");
 }
 
 // ---- laser -------------------------------------------------------------------------
 
 void LaserScript::fire() {
+  if (!gofire) engine::PlayCue(gameObject(), "laser");
   gofire = true;
   if (laser) laser->SetActive(true);
 }

@@ -26,6 +26,7 @@
 #include "kits/traffic/traffic_car.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
+#include "content/audio/sound_bank.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -62,11 +63,16 @@ engine::MeshRenderer* Part(const std::string& name, GameObject* parent, const st
   return r;
 }
 
-engine::AudioSource* Sound(GameObject* g, const std::string& clip, float seconds, bool loop) {
+// A 3D source playing the sound bank's clip; Clip logs a missing name and the source then
+// stays silent rather than playing a made-up clip.
+engine::AudioSource* Sound(GameObject* g, const std::string& clip, bool loop) {
   auto* s = g->AddComponent<engine::AudioSource>();
   s->playOnAwake = false;
   s->loop = loop;
-  s->clip = engine::AudioClip::Create(clip, std::vector<float>(static_cast<std::size_t>(8000 * seconds), 0.0f), 1, 8000);
+  s->spatialBlend = 1;
+  s->minDistance = 5;
+  s->maxDistance = 150;
+  s->clip = audio::Clip(clip);
   return s;
 }
 
@@ -231,7 +237,7 @@ GameObject* PoliceCar() {
   sphere->SetIsTrigger(true);
   auto* f = pursuit->AddComponent<FollowPlayerByPoliceCar>();
   f->PoliceCar = g;
-  f->siren = Sound(g, "siren", 2, true);
+  f->siren = Sound(g, "siren", true);
   f->siren->playOnAwake = true;
   f->door = door->transform();
   f->newDriver = officer->transform();
@@ -280,7 +286,7 @@ GameObject* LaserCar() {
   agent->stoppingDistance = 12;
   auto* car = g->AddComponent<EnemyCar>();
   car->laser = laser;
-  Sound(g, "wreck", 1.5f, false);
+  Sound(g, "explosion", false);  // the wreck blowing up
   HitPoints(g, 100, true);
   g->AddComponent<LaserCarHitPoints>();
   Despawn(g, shell, false, true, false);

@@ -10,6 +10,7 @@
 #include "content/art/effects.h"
 #include "content/art/form_art.h"
 #include "content/art/mesh_builder.h"
+#include "content/audio/motion_sounds.h"
 #include "content/audio/sound_bank.h"
 #include "content/level/level_parts.h"
 #include "content/scenes/settings_scene.h"
@@ -278,6 +279,10 @@ GameObject* TransformAnimation(const std::string& name, const std::string& compl
   auto c = std::make_shared<engine::AnimatorController>();
   c->baseLayer().AddState("Transform", clip);
   g->AddComponent<engine::Animator>()->SetController(c);
+  // The servos and clunk of the change, heard as the object is shown.
+  auto* servo = g->AddComponent<engine::AudioSource>();
+  servo->clip = Clip("transform");
+  servo->playOnAwake = true;
   auto* body = Make("Body", g);
   body->AddComponent<engine::MeshFilter>()->mesh = engine::Mesh::Box(Vector3(1, 2, 1));
   body->transform()->SetLocalPosition(Vector3(0, 1, 0));
@@ -633,6 +638,8 @@ struct Builder {
     }
     DressEndDisplays(m.victoryPrefab.Get(), m.defeatPrefab.Get());
     Sound("DefeatSound", m.defeatPrefab.Get(), "defeat");
+    // The fanfare starts as the victory display is shown.
+    Sound("VictorySound", m.victoryPrefab.Get(), "victory")->playOnAwake = true;
     m.spawnPoints = {Vector3(5, 0.1f, 5), Vector3(-20, 0.1f, 8), Vector3(8, 0.1f, -22)};
 
     // ---- player forms ----
@@ -724,6 +731,7 @@ struct Builder {
     for (int L = 0; L < 80; ++L) m.pointsToScore.push_back(1000 + 500 * L);
     m.explosionSound = Sound("Explosion", nullptr, "boom");
     m.miniGunSound = Sound("MiniGun", nullptr, "minigun");
+    m.miniGunSound->loop = true;  // held fire: it runs until released
 
     m.settings = Make("CarSettings")->AddComponent<kits::car::CarKitSettings>();
     GameObject* missions = Make("Missions");
@@ -780,6 +788,7 @@ struct Builder {
     auto* music = Make("Music")->AddComponent<engine::AudioSource>();
     music->playOnAwake = false;
     music->loop = true;
+    music->channel = engine::AudioChannel::Music;  // follows the music volume setting
     m.mainAudioSource = music;
     m.robotClip = Clip("robot", 2);
     m.carClip = Clip("car", 2);
@@ -867,6 +876,24 @@ struct Builder {
 
     content::level::BuildEnemies(parts);
     content::level::BuildPlayerAbilities(parts);
+
+    // What the forms sound like as they move: motors that rise with speed, robot steps.
+    if (GameObject* car = m.Car.Get()) car->AddComponent<content::audio::EngineSound>();
+    if (GameObject* jet = m.SpaceJet.Get()) {
+      auto* thrust = jet->AddComponent<content::audio::EngineSound>();
+      thrust->clip = "thruster";
+      thrust->topSpeed = 60;
+      thrust->idlePitch = 0.9f;
+      thrust->topPitch = 1.8f;
+    }
+    for (const auto& launcher : m.MissileLauncherObj)
+      if (GameObject* g = launcher.Get()) {
+        auto* motor = g->AddComponent<content::audio::EngineSound>();
+        motor->clip = "truck";
+        motor->topSpeed = 30;
+      }
+    for (GameObject* walker : {m.Robot.Get(), m.vBotShooter.Get()})
+      if (walker) walker->AddComponent<content::audio::Footsteps>();
 
     // The shooter of mode 3, whichever part built it: it takes missions at the markers and
     // its death fails the level.

@@ -6,6 +6,7 @@
 #include "enemies/road/player_target.h"
 #include "level/main_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -38,6 +39,7 @@ void EnemyCar::Start() {
 }
 
 void EnemyCar::ShowLaser(bool on) {
+  if (on && laser && !laser->activeSelf()) engine::PlayCue(gameObject(), "laser");
   if (laser) laser->SetActive(on);
 }
 

@@ -6,6 +6,7 @@
 
 #include "kits/shooter/items.h"
 #include "kits/shooter/shooter_character.h"
+#include "platform/audio/sound_cue.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -115,6 +116,7 @@ bool Firearm::Shoot(const Vector3& aimPoint) {
     if (Transform* ht = hit.transform()) onHit.Invoke(ht->gameObject(), damage);
   }
   onShot.Invoke(from, end);
+  if (!shotSound.empty()) engine::PlayCue(me ? me : gameObject(), shotSound, 0.7f);
   if (ammo == 0 && automaticReload) Reload();
   return true;
 }
@@ -157,6 +159,7 @@ void Firearm::OnDisable() {
 FS_REGISTER(Firearm) {
   t.Namespace("kits.shooter");
   t.Field("damage", &Firearm::damage);
+  t.Field("shotSound", &Firearm::shotSound);
   t.Field("fireRate", &Firearm::fireRate);
   t.Field("clipSize", &Firearm::clipSize);
   t.Field("ammo", &Firearm::ammo);

@@ -35,6 +35,7 @@ class Firearm : public engine::MonoBehaviour {
   bool automaticReload = true;
   int hitLayers = engine::Physics::DefaultRaycastLayers;
   engine::Ref<engine::Transform> muzzle;  // where shots start; empty: the firearm's object
+  std::string shotSound = "gunshot";      // the registered clip each shot plays; empty: none
 
   engine::EventT<engine::Vector3, engine::Vector3> onShot;  // from, to (where it hit or ended)
   engine::EventT<engine::GameObject*, float> onHit;         // what was hit, the damage

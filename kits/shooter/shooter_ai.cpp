@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/sound_cue.h"
 #include "platform/core/register.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
@@ -235,11 +236,13 @@ void AIShooter::Attack(Transform* t) {
   lastFrom_ = eye;
   lastTo_ = end;
   onShot.Invoke(eye, end);
+  if (!shotSound.empty()) engine::PlayCue(gameObject(), shotSound, 0.6f);
 }
 
 FS_REGISTER(AIShooter) {
   t.Namespace("kits.shooter");
   t.Field("fireRate", &AIShooter::fireRate);
+  t.Field("shotSound", &AIShooter::shotSound);
   t.Field("shotDamage", &AIShooter::shotDamage);
   t.Property<int>("shotsFired", [](AIShooter& a) { return a.shotsFired(); }, nullptr);
 }

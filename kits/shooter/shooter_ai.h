@@ -79,6 +79,7 @@ class AIShooter : public AICharacter {
 
   float fireRate = 2;
   float shotDamage = 8;
+  std::string shotSound = "gunshot";  // the registered clip each shot plays; empty: none
   engine::EventT<engine::Vector3, engine::Vector3> onShot;    // from, to (where it hit or ended)
   engine::EventT<engine::GameObject*, float> onShotHit;       // what was hit, the damage
 

@@ -18,6 +18,7 @@ float Toward(float cur, float target, float step) {
 // Many loud voices at once would sum past full scale and clip hard at the device: above
 // the knee the output bends smoothly towards 1 instead. Below it the mix is untouched.
 constexpr float kKnee = 0.85f;
+constexpr float kReleaseSeconds = 0.12f;
 float Limit(float x) {
   const float a = std::abs(x);
   if (a <= kKnee) return x;
@@ -131,13 +132,20 @@ void AudioMixer::Mix(float* out, int frames) {
     v.curL = gl;
     v.curR = gr;
   }
-  float m = curMaster_;
+  // The limiter's curve follows the level's envelope (at once up, slowly down) rather than
+  // each sample: a pile of explosions gets quieter as a whole instead of squared off.
+  const float release = std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(sampleRate_)));
+  float m = curMaster_, env = env_;
   for (int f = 0; f < frames; ++f) {
     m = Toward(m, master_, ramp);
-    out[2 * f] = Limit(out[2 * f] * m);
-    out[2 * f + 1] = Limit(out[2 * f + 1] * m);
+    const float l = out[2 * f] * m, r = out[2 * f + 1] * m;
+    env = std::max(std::max(std::abs(l), std::abs(r)), env * release);
+    const float g = env > kKnee ? Limit(env) / env : 1.0f;
+    out[2 * f] = l * g;
+    out[2 * f + 1] = r * g;
   }
   curMaster_ = m;
+  env_ = env;
 }
 
 void AudioMixer::Advance(double seconds) {

@@ -1,6 +1,7 @@
 // The software mixer: a fixed pool of voices, each a clip playing at some position, gain
 // and pitch, summed into stereo float frames (softly limited above 0.85 so a loud moment
-// bends instead of clipping). Not locked itself: AudioSystem holds the
+// bends instead of clipping; the limit follows the level's envelope, so the sound keeps
+// its shape). Not locked itself: AudioSystem holds the
 // lock around every call, since the device thread mixes while the game changes voices.
 //
 // It never frees a clip: a finished voice stays until the game thread collects it, so a
@@ -68,6 +69,7 @@ class AudioMixer {
   std::uint32_t nextId_ = 1;
   float master_ = 1;
   float curMaster_ = 1;
+  float env_ = 0;  // the output limiter's envelope
 };
 
 }  // namespace engine

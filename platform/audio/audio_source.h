@@ -47,6 +47,7 @@ class AudioSource final : public Behaviour {
   float maxDistance = 500;
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   AudioChannel channel = AudioChannel::Effects;
+  bool cueSource = false;  // the one PlayCue made and plays through
 
   void Play();
   void Stop();

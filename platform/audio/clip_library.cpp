@@ -41,6 +41,12 @@ std::vector<std::string> AudioClips::Names() {
   return out;
 }
 
+bool AudioClips::Empty() {
+  Library& l = Lib();
+  std::lock_guard lock(l.mutex);
+  return l.clips.empty();
+}
+
 void AudioClips::Clear() {
   Library& l = Lib();
   std::lock_guard lock(l.mutex);

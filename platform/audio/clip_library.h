@@ -19,6 +19,7 @@ class AudioClips {
   static std::shared_ptr<AudioClip> Find(std::string_view name);
   static bool Contains(std::string_view name) { return Find(name) != nullptr; }
   static std::vector<std::string> Names();  // sorted
+  static bool Empty();
   static void Clear();
 };
 

@@ -3,12 +3,16 @@
 // and the loudest of them played together stay inside full scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/audio/sound_bank.h"
+#include "content/enemies/enemy_templates.h"
 #include "content/register_all.h"
+#include "enemies/road/follow_player_by_police_car.h"
+#include "platform/core/template.h"
 #include "enemies/droids/weapons.h"
 #include "frontend/presentation/on_object_click.h"
 #include "level/main_manager.h"
@@ -120,6 +124,47 @@ TEST(SoundBank, EveryClipTheScenesUseIsSynthesized) {
       ExpectBankClip(w->fireSound, w->gameObject()->name);
   }
   EXPECT_GT(checked, 0) << "the scenes play nothing at all";
+}
+
+// Every enemy the spawn lists can bring (and every other template) plays bank clips only.
+TEST(SoundBank, EveryTemplateClipIsSynthesized) {
+  content::RegisterAll();
+  engine::Engine e;
+  int checked = 0;
+  std::vector<const engine::Template*> all;
+  engine::Templates::ForEach([&](const engine::Template& t) { all.push_back(&t); });
+  const content::PopulationLists lists = content::EnemyPopulationLists();
+  for (const auto* list : {&lists.trafficCars, &lists.enemyCars, &lists.pedestrians, &lists.shooterModeFoot,
+                           &lists.flying, &lists.sea, &lists.categories[0], &lists.categories[1],
+                           &lists.categories[2], &lists.categories[3]})
+    for (const auto& t : *list) {
+      ASSERT_NE(t, nullptr) << "a spawn list names a missing template";
+      EXPECT_NE(std::find(all.begin(), all.end(), t), all.end());
+    }
+  for (const engine::Template* t : all) {
+    SCOPED_TRACE("template " + t->name);
+    engine::LogConfig::SetStderr(false);
+    engine::GameObject* g = engine::Instantiate(t);
+    engine::LogConfig::SetStderr(true);
+    ASSERT_NE(g, nullptr);
+    for (auto* s : g->GetComponentsInChildren<engine::AudioSource>(true)) {
+      EXPECT_NE(s->clip, nullptr) << s->gameObject()->name << " has a source with no clip";
+      ExpectBankClip(s->clip, s->gameObject()->name);
+      checked += s->clip != nullptr;
+    }
+    for (auto* w : g->GetComponentsInChildren<Varnel::Brawlbots::ProjectileWeaponAI>(true))
+      ExpectBankClip(w->fireSound, w->gameObject()->name);
+    e.DestroyImmediate(g);
+  }
+  const auto* police = engine::Templates::Find(content::kPoliceCar);
+  ASSERT_NE(police, nullptr);
+  engine::GameObject* car = engine::Instantiate(police);
+  auto* follow = car->GetComponentInChildren<FollowPlayerByPoliceCar>(true);
+  ASSERT_NE(follow, nullptr);
+  ASSERT_NE(follow->siren.Get(), nullptr);
+  EXPECT_EQ(follow->siren->clip, engine::AudioClips::Find("siren"));
+  EXPECT_GT(follow->siren->spatialBlend, 0.5f) << "a siren in the street is a 3D sound";
+  EXPECT_GT(checked, 0);
 }
 
 TEST(SoundBank, LoudestSoundsTogetherStayInsideFullScale) {
