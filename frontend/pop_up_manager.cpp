@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "level/main_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/register.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -74,7 +76,12 @@ void PopUpManager::OnDisable() { engine::Application::ClearCloseHandler(this); }
 void PopUpManager::OnDestroy() { engine::Application::ClearCloseHandler(this); }
 
 bool PopUpManager::OnWindowClose() {
-  if (DialogShown() && purpose_ == "Exit") return false;  // asked already: quit
+  if (DialogShown() && purpose_ == "Exit") {  // asked already: quit
+    engine::PlayerPrefs::Save();
+    return false;
+  }
+  // In a level the question comes over the pause panel: play must not go on behind it.
+  if (MainManager* level = MainManager::Instance.Get(); level && level->isActiveAndEnabled()) level->PauseForQuestion();
   onMainButtonClicked("Exit");
   return DialogShown();  // a scene without the dialog cannot ask
 }
@@ -104,6 +111,7 @@ void PopUpManager::onMainButtonClicked(std::string val) {
   } else if (val == "PrivacyYes") {
     OpenAndClose(privacyPolicyLink);
   } else if (val == "ExitYes") {
+    engine::PlayerPrefs::Save();  // the run may end before the store's own shutdown
     engine::Application::Quit();
   } else if (val == "RateNo" || val == "MoreNo" || val == "PrivacyNo" || val == "ExitNo") {
     ShowDialog(false);

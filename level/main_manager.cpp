@@ -196,6 +196,7 @@ FS_REGISTER(MainManager) {
   t.Op("failedActive", &M::StartFailedActive);
   t.Op("DestroyAllCars", &M::DestroyAllCars);
   t.Op("Pause", &M::Pause);
+  t.Op("PauseForQuestion", &M::PauseForQuestion);
   t.Op("Resume", &M::Resume);
   t.Op("Restart", &M::Restart);
   t.Op("Home", &M::Home);

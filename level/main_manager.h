@@ -186,6 +186,10 @@ class MainManager : public engine::MonoBehaviour {
   engine::Sequence failedActive();
   void DestroyAllCars();
   void Pause();
+  // Stops play behind a question (the window's close button): the pause panel and the
+  // silence of Pause(), without its interstitial, which would cover the question. Nothing
+  // when play is already stopped or the level is decided.
+  void PauseForQuestion();
   void Resume();
   void Restart();
   void Home();

@@ -219,6 +219,9 @@ void MainManager::ShowMissileLauncherFromRobot() {
   Show(carCamera, true);
   engine::GameObject* launcher = ForRobot(MissileLauncherObj, "MissileLauncherObj");
   if (launcher) launcher->transform()->SetPosition(launcher->transform()->position() + kUp * 4);
+  // The car camera is the launcher's view too: left on the car, it watched the car's
+  // parking place (the spawn square, in rocket-launcher mode 150 m from the launcher).
+  FollowWithCarCamera(launcher);
   Show(ForRobot(robotToMissileLauncher, "robotToMissileLauncher"), false);
   Show(launcher, true);
   Show(tpsCamera, false);

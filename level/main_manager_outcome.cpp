@@ -166,6 +166,15 @@ void MainManager::Pause() {
   SetVolume(0);
 }
 
+void MainManager::PauseForQuestion() {
+  if (outcome() != Outcome::None || engine::Time::timeScale < 1) return;
+  for (const ObjRef* panel : {&pausePanel, &CompletedPanel, &failedPanel, &LoadingDailog})
+    if (panel->Get() && panel->Get()->activeInHierarchy()) return;
+  engine::Time::timeScale = 0.00001f;
+  Show(pausePanel, true);
+  SetVolume(0);
+}
+
 void MainManager::Resume() {
   SetVolume(1);
   engine::Time::timeScale = 1;

@@ -901,6 +901,12 @@ struct Builder {
       bot->tag = "Player";
       if (!bot->GetComponent<GetMissionScript>()) bot->AddComponent<GetMissionScript>();
       auto* kit = bot->GetComponent<kits::shooter::ShooterCharacter>();
+      // The player's health is one scale in every mode: the kit's default of 100 made the
+      // shooter start at half of what the forms, the refill and the HUD count with.
+      if (kit) {
+        kit->SetMaxHealth(kMaxHealth);
+        kit->ResetHealth();
+      }
       if (kit && !bot->GetComponent<FormDeath>())
         kit->onDead.AddPersistentListener(bot->AddComponent<FormDeath>(), "FormDeath.OnDead");
     }

@@ -8,6 +8,7 @@
 
 #include "content/robots/robot_kit.h"
 #include "content/scenes/ui_builders.h"
+#include "frontend/pop_up_manager.h"
 #include "frontend/settings.h"
 #include "frontend/settings_desktop.h"
 #include "frontend/settings_panel.h"
@@ -165,7 +166,30 @@ void AddMenuDesktopControls(GameObject* canvas, engine::Button* exitButton) {
   }
 }
 
+namespace {
+
+// The window's close button in a level: the exit question of the menu's dialog, over the
+// pause panel. NO (or Escape) leaves the game paused; YES or a second close quits.
+void BuildQuitQuestion() {
+  GameObject* canvas = MakeCanvas("QuitCanvas", 25);
+  auto* popUp = MakeFill("QuitQuestion", canvas)->AddComponent<PopUpManager>();
+  GameObject* dialog = MakePanel("Dialog", popUp->gameObject(), engine::Color(0, 0, 0, 0.65f));
+  GameObject* box = MakeElement("Box", dialog, {0.5f, 0.5f}, {700, 360});
+  box->AddComponent<engine::Image>()->color = kDialog;
+  popUp->heading = MakeLabel("Heading", box, {0.5f, 0.84f}, {640, 60}, "", 36, kGold);
+  popUp->description = MakeLabel("Text", box, {0.5f, 0.55f}, {640, 120}, "", 26);
+  popUp->description->wrap = true;
+  popUp->yes = MakeButton("Yes", box, {0.3f, 0.16f}, {220, 64}, "YES", kYes);
+  popUp->no = MakeButton("No", box, {0.7f, 0.16f}, {220, 64}, "NO", kNo);
+  popUp->no->gameObject()->AddComponent<engine::BackButton>();
+  popUp->no->gameObject()->AddComponent<engine::DefaultFocus>();
+  dialog->SetActive(false);
+}
+
+}  // namespace
+
 void AddLevelDesktopControls(MainManager& m) {
+  BuildQuitQuestion();
   // The HUD is for fingers and the mouse: arrows and WASD drive instead of moving a focus.
   for (GameObject* hud : {m.GeneralCanvas.Get(), m.robotCanvas.Get(), m.carCanvas.Get(), m.SpaceShipCanvas.Get(),
                           m.MissileLauncherCanvas.Get(), m.SeaMissileCanvas.Get()})

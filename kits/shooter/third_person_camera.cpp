@@ -8,7 +8,9 @@
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/time/time.h"
 
@@ -118,33 +120,66 @@ void ThirdPersonCamera::LateUpdate() {
   }
   pivot_->SetRotation(Quaternion::Euler(pitch_, yaw_, 0));
 
-  // Pull the camera in front of whatever stands between it and the pivot.
+  // Pull the camera in front of the scenery between it and the pivot: in at once, so that
+  // no frame looks through a wall, and out slowly, so that gaps do not make it pump.
   const Vector3 local(rightOffset, 0, -std::max(distance, 0.0f));
   const float len = local.magnitude();
   float d = len;
   if (len > 1e-3f) {
     const Vector3 from = pivot_->position();
-    const Vector3 dir = (pivot_->TransformPoint(local) - from) / len;
-    const Transform* self = t->gameObject()->transform();
-    // The target's own colliders do not count; the cast goes on past them (a few at most).
-    float start = 0;
-    for (int tries = 0; tries < 4 && start < len; ++tries) {
-      RaycastHit hit;
-      if (!Physics::SphereCast(from + dir * start, std::max(clipRadius, 0.01f), dir, hit, len - start, cullingLayers,
-                               QueryTriggerInteraction::Ignore))
-        break;
-      const Transform* ht = hit.transform();
-      if (!(ht && (ht == self || ht->IsChildOf(self)))) {
-        d = std::max(start + hit.distance, 0.05f);
-        break;
-      }
-      start += hit.distance + 0.05f;
-    }
+    const float clear = ClearDistance(from, (pivot_->TransformPoint(local) - from) / len, len, t);
+    if (!placed_ || clear <= currentDistance_) d = clear;
+    else d = Mathf::Lerp(currentDistance_, clear, share(pushOutSmoothing));
   }
   currentDistance_ = d;
   cameraTransform_->SetLocalPosition(len > 1e-3f ? local * (d / len) : local);
   cameraTransform_->SetLocalRotation(Quaternion::identity);
   placed_ = true;
+}
+
+bool ThirdPersonCamera::Obstacle(const Collider* c, const Transform* own) const {
+  if (!c || c->isTrigger()) return false;
+  if (c->transform()->IsChildOf(own) || c->gameObject()->CompareTag("Player")) return false;
+  if (const Rigidbody* rb = c->attachedRigidbody()) {
+    if (!rb->isKinematic()) return false;  // debris, traffic: they move on
+    if (rb->gameObject()->CompareTag("Player")) return false;
+  }
+  const Vector3 size = c->bounds().size();
+  return std::max({size.x, size.y, size.z}) >= minObstacleSize;
+}
+
+float ThirdPersonCamera::Clearance() {
+  // The near plane's corners reach further from the camera than clipRadius: looking along
+  // a wall, less room than that shows the inside of the building.
+  float r = std::max(clipRadius, 0.01f);
+  if (Camera* c = camera()) {
+    const float halfH = c->nearClipPlane * std::tan(c->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float halfW = halfH * std::max(c->aspect(), 1e-3f);
+    r = std::max(r, std::sqrt(c->nearClipPlane * c->nearClipPlane + halfH * halfH + halfW * halfW));
+  }
+  return r;
+}
+
+float ThirdPersonCamera::ClearDistance(const Vector3& from, const Vector3& dir, float len, const Transform* t) {
+  // The centre ray first: the pivot sits inside the target's own body, which a sweep from
+  // there would stop at or miss the wall behind.
+  const float margin = Clearance();
+  Physics::RaycastAll(Ray(from, dir), hits_, len + margin, cullingLayers, QueryTriggerInteraction::Ignore);
+  const Transform* own = t->root();
+  float nearest = Mathf::Infinity;
+  for (const RaycastHit& h : hits_)
+    if (h.distance < nearest && Obstacle(h.collider, own)) nearest = h.distance;
+  float d = nearest == Mathf::Infinity ? len : std::clamp(nearest - margin, kMinDistance, len);
+  // Then the room round the place itself: a wall beside the line, or met at a slant, counts
+  // too. Back in along the line until none is that close.
+  for (int step = 0; step < 16 && d > kMinDistance; ++step) {
+    Physics::OverlapSphere(from + dir * d, margin, near_, cullingLayers, QueryTriggerInteraction::Ignore);
+    bool blocked = false;
+    for (const Collider* c : near_) blocked = blocked || Obstacle(c, own);
+    if (!blocked) break;
+    d = std::max(kMinDistance, d - std::max(margin * 0.5f, 0.1f));
+  }
+  return d;
 }
 
 FS_REGISTER(ThirdPersonCamera) {
@@ -160,6 +195,10 @@ FS_REGISTER(ThirdPersonCamera) {
   t.Field("minPitch", &ThirdPersonCamera::minPitch);
   t.Field("maxPitch", &ThirdPersonCamera::maxPitch);
   t.Field("readInput", &ThirdPersonCamera::readInput);
+  t.Field("clipRadius", &ThirdPersonCamera::clipRadius);
+  t.Field("minObstacleSize", &ThirdPersonCamera::minObstacleSize);
+  t.Field("pushOutSmoothing", &ThirdPersonCamera::pushOutSmoothing);
+  t.Property<float>("currentDistance", [](ThirdPersonCamera& c) { return c.currentDistance(); }, nullptr);
   t.Property<float>("yaw", [](ThirdPersonCamera& c) { return c.yaw(); }, nullptr);
   t.Property<float>("pitch", [](ThirdPersonCamera& c) { return c.pitch(); }, nullptr);
   t.Op("SetTarget", &ThirdPersonCamera::SetTarget);

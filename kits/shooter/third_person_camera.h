@@ -10,12 +10,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kits/shooter/shooter_settings.h"
 #include "platform/core/mono_behaviour.h"
 
 namespace engine {
 class Camera;
+class Collider;
 }
 
 namespace kits::shooter {
@@ -33,7 +35,11 @@ class ThirdPersonCamera : public engine::MonoBehaviour {
   float rightOffset = 0.4f;
   float sensitivity = 3;
   float minPitch = -40, maxPitch = 70;
-  float clipRadius = 0.2f;
+  float clipRadius = 0.2f;  // m kept between the camera and the scenery it pulled in for
+  // Only static scenery pulls the camera in: not the target, anything tagged "Player",
+  // triggers, moving bodies or pieces whose largest side is under minObstacleSize.
+  float minObstacleSize = 0.6f;
+  float pushOutSmoothing = 2;  // 1/s: how fast it eases back out once the view is clear
   int cullingLayers = engine::Physics::DefaultRaycastLayers;
   bool readInput = true;
   std::string lookXAxis = "Mouse X";
@@ -61,6 +67,16 @@ class ThirdPersonCamera : public engine::MonoBehaviour {
  private:
   void EnsureRig();
   void LinkController(const engine::Transform* t);
+  // How far behind `from` along `dir` the camera may sit, up to `len`.
+  float ClearDistance(const engine::Vector3& from, const engine::Vector3& dir, float len, const engine::Transform* t);
+  // Whether `c` is scenery the camera keeps out of (`own`: the target's root).
+  bool Obstacle(const engine::Collider* c, const engine::Transform* own) const;
+  // The room the camera keeps round itself: clipRadius, or the reach of its near plane.
+  float Clearance();
+  static constexpr float kMinDistance = 0.05f;
+  // Kept: no allocation per frame once warm.
+  std::vector<engine::RaycastHit> hits_;
+  std::vector<engine::Collider*> near_;
   engine::Ref<engine::Transform> rig_, pivot_, cameraTransform_;
   float yaw_ = 0, pitch_ = 10;
   float aimYaw_ = 0, aimPitch_ = 10;

@@ -10,6 +10,8 @@ namespace engine {
 void WindowState::Handle(WindowEvent e, int drawableWidth, int drawableHeight) {
   switch (e) {
     case WindowEvent::CloseRequested:
+      // Whether it asks or quits, what was played is made safe first (as on focus loss).
+      PlayerPrefs::Save();
       Application::RequestClose();
       break;
     case WindowEvent::Minimized:

@@ -2,15 +2,17 @@
 // and the health bar it drains never refills. A vehicle closes in on it at half pedal, backs
 // off with its guns on it within the standoff (never over the city's edge) and drives away
 // from one behind it, out of its nose's line; near the city's edge it turns back in. A walker in
-// the line of a standing beam steps out of it, away from the line. Read from the stick the
-// pilot pushes. And which on-screen controls the pilot takes for shots.
+// the line of a standing beam steps out of it, away from the line; the career robot waits for
+// its cannons, then stands and fights one. Read from the stick the pilot pushes. And which on-screen controls the pilot takes for shots.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/demo/pilot.h"
+#include "content/robots/robot_kit.h"
 #include "enemies/road/enemy_car.h"
 #include "kits/shooter/third_person_controller.h"
+#include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kArmedCar = static_cast<int>(GameMode::ArmedCar);
 constexpr int kShooter = static_cast<int>(GameMode::Shooter);
+constexpr int kCareer = static_cast<int>(GameMode::Career);
 
 class DemoPilot : public apptest::ScriptTest {
  protected:
@@ -181,3 +184,40 @@ TEST(DemoPilotControls, WeaponChangesAndReloadsAreNoShots) {
 }
 
 }  // namespace
+
+TEST_F(DemoPilot, TheCareerRobotWaitsForItsCannonsThenStandsAndFightsALaserCar) {
+  // The robot facing north at a laser car whose burning beam passes 0.5 m east of it (a
+  // walker in the shooter steps out of that). The level shows FIRE only once its objective
+  // panel is gone.
+  struct Case {
+    float ahead;
+    bool fireShown;
+    float vertical, horizontal;
+    const char* why;
+  } cases[] = {
+      {40, false, 0, 0, "no cannons yet: waits rather than walk into the beam"},
+      {40, true, 1, 0, "cannons up, far off: walks at it"},
+      {12, true, 0, 0, "in its beam, cannons up: stands, body on it, no side step"},
+  };
+  m->currentState = playerstate::robot;
+  GameObject* bot = GameObject::Create("Robot");
+  bot->AddComponent<kits::shooter::ThirdPersonController>();
+  m->Robot = bot;
+  for (const Case& c : cases) {
+    GameObject* fire = nullptr;
+    if (c.fireShown) {
+      fire = GameObject::Create("Fire");
+      auto* guns = fire->AddComponent<content::robots::HoldFire>();
+      fire->AddComponent<kits::touch::TouchButton>()->onDown.AddPersistentListener(guns, "HoldFire.Press");
+    }
+    GameObject* laser = LaserCar(Vector3(0.5f, 0, c.ahead), Vector3::back);
+    laser->GetComponent<EnemyCar>()->canFire = true;
+    const Stick s = Look(kCareer);
+    EXPECT_NEAR(s.vertical, c.vertical, 0.05f) << c.why;
+    EXPECT_NEAR(s.horizontal, c.horizontal, 0.05f) << c.why;
+    e.DestroyImmediate(laser);
+    if (fire) e.DestroyImmediate(fire);
+    hand.ReleaseAll();
+    e.Frame(1.0 / 60);
+  }
+}

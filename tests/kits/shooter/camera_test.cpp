@@ -1,8 +1,14 @@
 // Shooter kit camera: the rig's layout, free look from the look axes, the lock that swings
 // the view behind the target at its smoothing, motion relative to the view, and walls
 // pulling the camera in.
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "kits/shooter/third_person_camera.h"
 #include "platform/input/input.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "shooter_test_support.h"
@@ -94,6 +100,92 @@ TEST_F(CameraRig, AWallBehindPullsTheCameraIn) {
   cam->SetView(0, -20);
   Run(0.2f);
   EXPECT_LT(cam->currentDistance(), 2.0f);
+}
+
+// The corners of the camera's near plane: what of the world it draws begins there.
+std::vector<Vector3> NearCorners(Camera* c) {
+  Transform* t = c->transform();
+  const float hh = c->nearClipPlane * std::tan(c->fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float hw = hh * c->aspect();
+  std::vector<Vector3> out;
+  for (float x : {-hw, hw})
+    for (float y : {-hh, hh}) out.push_back(t->position() + t->forward() * c->nearClipPlane + t->right() * x + t->up() * y);
+  return out;
+}
+
+// The robot against a building, its back to it or walking along it: no corner of the view
+// reaches into the wall (that shows the building's inside), whatever the pitch.
+TEST_F(CameraRig, AgainstABuildingTheViewStaysOutOfIt) {
+  struct Case {
+    const char* what;
+    Vector3 centre;  // of a 20 x 10 x 10 block
+    float face;      // the near face, along `axis`
+    int axis;        // 0: x, 2: z
+    float sign;      // +1: the block lies on the positive side of its face
+  };
+  const Case cases[] = {
+      {"its back touching the wall", Vector3(0, 5, -0.45f - 10), -0.45f, 2, -1},
+      {"the wall along its right, where the camera leans", Vector3(0.45f + 10, 5, 0), 0.45f, 0, +1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* wall = Wall("Building", c.centre, Vector3(20, 10, 20));
+    for (float pitch : {10.0f, 40.0f, -20.0f, 70.0f}) {
+      SCOPED_TRACE(pitch);
+      cam->SetView(0, pitch);
+      for (int i = 0; i < 30; ++i) {
+        Run(0.02f);
+        for (const Vector3& p : NearCorners(cam->camera()))
+          ASSERT_LT((p[c.axis] - c.face) * c.sign, 0.0f) << "frame " << i << ": the view reaches into the wall";
+      }
+    }
+    Destroy(wall);
+    Run(0.02f);
+  }
+}
+
+// Only static scenery pulls the camera in: not the player's own bodies, triggers, or
+// things that move (debris, traffic), nor pieces too small to hide the view.
+TEST_F(CameraRig, OnlyStaticSceneryPullsTheCameraIn) {
+  const float full = Vector3(cam->rightOffset, 0, cam->distance).magnitude();
+  struct Case {
+    const char* what;
+    std::function<void(GameObject*)> make;
+  };
+  const Case cases[] = {
+      {"a trigger", [](GameObject* g) { g->GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+      {"debris", [](GameObject* g) { g->AddComponent<Rigidbody>()->SetUseGravity(false); }},
+      {"another of the player's bodies", [](GameObject* g) { g->tag = "Player"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* g = Wall("Thing", Vector3(0.4f, 1.7f, -2.5f), Vector3(2, 2, 0.5f));
+    c.make(g);
+    Run(0.2f);
+    EXPECT_NEAR(cam->currentDistance(), full, 0.05f);
+    Destroy(g);
+    Run(0.02f);
+  }
+  GameObject* post = Wall("Post", Vector3(0.4f, 1.7f, -2.5f), Vector3(0.2f, 0.2f, 0.2f));
+  Run(0.2f);
+  EXPECT_NEAR(cam->currentDistance(), full, 0.05f) << "a piece smaller than minObstacleSize";
+  Destroy(post);
+}
+
+// In at once, so no frame looks through the wall; out slowly, so the view does not pump.
+TEST_F(CameraRig, ItPullsInAtOnceAndEasesOutSlowly) {
+  const float full = Vector3(cam->rightOffset, 0, cam->distance).magnitude();
+  Run(0.2f);
+  GameObject* wall = Wall("Wall", Vector3(0, 2, -2), Vector3(6, 4, 0.5f));
+  Run(0.02f);
+  const float in = cam->currentDistance();
+  EXPECT_LT(in, 2.0f);
+  wall->SetActive(false);
+  Run(0.1f);
+  EXPECT_LT(cam->currentDistance(), in + (full - in) * 0.5f) << "still easing out";
+  EXPECT_GT(cam->currentDistance(), in);
+  Run(4);
+  EXPECT_NEAR(cam->currentDistance(), full, 0.02f);
 }
 
 }  // namespace
