@@ -909,7 +909,7 @@ void BuildSettings(MainManager& m) {
   Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
   // Left of the pause button, clear of it at 16:9 and 20:9.
   // Named for what it opens (steering and sensitivity): the pause panel's SETTINGS is the full one.
-  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {120, 44}, "CONTROLS"), settings, "SensitivityHandler.SettingButton");
+  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {150, 44}, "CONTROLS"), settings, "SensitivityHandler.SettingButton");
   settings->SettingPanel = panel;
   settings->carSettings = m.settings;
   settings->toggleBtn = toggle;
