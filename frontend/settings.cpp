@@ -37,7 +37,7 @@ const std::vector<KeyAction> kActions = {
     {"MoveBack", KeyCode::S, "back / brake"},
     {"MoveLeft", KeyCode::A, "left"},
     {"MoveRight", KeyCode::D, "right"},
-    {"Jump", KeyCode::Space, "jump / handbrake"},
+    {"Jump", KeyCode::Space, "jump / handbrake / rockets"},
     {"Fire", KeyCode::F, "fire"},
     {"FlyUp", KeyCode::E, "fly up"},
     {"FlyDown", KeyCode::Q, "fly down"},
@@ -53,6 +53,11 @@ const std::vector<KeyAction> kActions = {
     {"Power3", KeyCode::Alpha3, "super power 3"},
     {"Power4", KeyCode::Alpha4, "super power 4"},
     {"Power5", KeyCode::Alpha5, "super power 5"},
+    {"NextWeapon", KeyCode::X, "next weapon"},
+    {"PreviousWeapon", KeyCode::Z, "previous weapon"},
+    {"LauncherPower", KeyCode::H, "launcher power"},
+    {"LauncherPower2", KeyCode::J, "launcher second power"},
+    {"Nitro", KeyCode::N, "nitro / boost (hold)"},
 };
 
 std::string KeyPref(int action) { return std::string("settings.key.") + kActions[static_cast<std::size_t>(action)].name; }
@@ -210,13 +215,14 @@ std::string GameSettings::ControlsText() {
   s += key("MoveForward") + " " + key("MoveLeft") + " " + key("MoveBack") + " " + key("MoveRight") +
        " or arrows: move, steer\n";
   s += "mouse: look (click into the game), left button: fire\n";
-  s += key("Fire") + ": fire\n";
-  s += key("Jump") + ": jump, handbrake\n";
-  s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down\n";
+  s += key("Fire") + ": fire    " + key("Jump") + ": jump, handbrake, rockets\n";
+  s += key("FlyUp") + " / " + key("FlyDown") + ": fly up / down    " + key("Nitro") + ": nitro, boost\n";
   s += key("ToCar") + " / " + key("ToLauncher") + " / " + key("ToSpaceShip") + ": car / missile launcher / space ship\n";
-  s += key("Power1") + " to " + key("Power5") + ": super powers\n";
+  s += key("Power1") + " to " + key("Power5") + ": super powers    " + key("LauncherPower") + " / " +
+       key("LauncherPower2") + ": launcher powers\n";
   s += key("Reload") + " " + key("Laser") + " " + key("MiniGun") + " " + key("TurnMiniGun") +
        ": reload, laser, minigun, turn it\n";
+  s += key("PreviousWeapon") + " / " + key("NextWeapon") + ": previous / next weapon\n";
   s += "Escape: pause    F11: fullscreen\n";
   s += "pad: sticks move / look, A jump, X fire, Y power 1\n";
   s += "pad: B laser, d-pad powers 2 to 5 (and weapons), Start pause\n";

@@ -39,6 +39,13 @@ FS_REGISTER(SensitivityHandler) {
 
 void SensitivityHandler::Start() {
   if (auto* body = _player.Get()) body->freeRotationSpeed = rotationVal;
+  // The player's last steering choice, kept between levels and runs.
+  kits::car::CarKitSettings* car = carSettings.Get();
+  engine::Toggle* toggle = toggleBtn.Get();
+  if (!car || !toggle) return;
+  const bool wheel = engine::PlayerPrefs::GetInt(kSteeringWheelKey, 0) == 1;
+  toggle->SetIsOnWithoutNotify(wheel);
+  car->SetMobileControl(wheel ? kits::car::MobileControl::SteeringWheel : kits::car::MobileControl::TouchButtons);
 }
 
 void SensitivityHandler::SettingButton() {
@@ -55,6 +62,7 @@ void SensitivityHandler::Steer() {
   if (!car || !toggle) return;
   car->SetMobileControl(toggle->isOn() ? kits::car::MobileControl::SteeringWheel
                                      : kits::car::MobileControl::TouchButtons);
+  engine::PlayerPrefs::SetInt(kSteeringWheelKey, toggle->isOn() ? 1 : 0);
 }
 
 // The sensitivity control and the car-buttons option only report; the turning speed stays

@@ -30,6 +30,8 @@ class SensitivityHandler : public engine::MonoBehaviour {
   static constexpr float kOfferAtHealth = 70;
   static constexpr float kRefilledHealth = 200;
   static constexpr int kRefillPrice = 1000;
+  // The preference that keeps the car's steering choice: 1 the wheel, 0 the buttons.
+  static constexpr const char* kSteeringWheelKey = "settings.steeringWheel";
 
   void Start() override;
   void SettingButton();

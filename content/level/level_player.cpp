@@ -12,6 +12,7 @@
 // [SECTION] shooter robot
 // [SECTION] pickups
 // [SECTION] settings
+// [SECTION] on-screen movement
 // [SECTION] looks
 #include <algorithm>
 #include <cmath>
@@ -366,8 +367,10 @@ void BuildRobot(MainManager& m, Controls& keys) {
   static const char* const kTriggers[] = {"SuperPower", "SuperPower2", "SuperPower3", "SuperPower4", "SuperPower5"};
   static const engine::KeyCode kDigits[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
                                             engine::KeyCode::Alpha4, engine::KeyCode::Alpha5};
+  // Two rows between the move stick (bottom left) and the weapons (bottom right).
   for (int i = 0; i < 5; ++i) {
-    GameObject* b = Push(powerPanel, "Power" + std::to_string(i + 1), {0.08f + 0.11f * i, 0.1f},
+    const Vector2 at{0.3f + 0.11f * static_cast<float>(i % 3), i < 3 ? 0.1f : 0.2f};
+    GameObject* b = Push(powerPanel, "Power" + std::to_string(i + 1), at,
                          "POWER " + std::to_string(i + 1), &m, "MainManager.UseSuperPower",
                          {Value::String(kTriggers[i])}, kGold);
     keys.Key(kDigits[i], b);
@@ -463,10 +466,12 @@ void BuildCar(MainManager& m, Controls& keys) {
     kits::car::PedalKind kind;
     const char* op;
     float x;
-  } pedals[] = {{"Brake", kits::car::PedalKind::Brake, "BrakeSoundHandler.onBrakeDown", 0.1f},
-                {"Reverse", kits::car::PedalKind::Reverse, "BrakeSoundHandler.onRerversButtonDown", 0.22f}};
+    float y;
+  } pedals[] = {{"Brake", kits::car::PedalKind::Brake, "BrakeSoundHandler.onBrakeDown", 0.34f, 0.12f},
+                {"Reverse", kits::car::PedalKind::Reverse, "BrakeSoundHandler.onRerversButtonDown", 0.34f, 0.22f}};
+  // The steering (left or right buttons, or the wheel) takes the bottom left corner.
   for (const auto& p : pedals) {
-    GameObject* g = Hold(canvas, p.name, {p.x, 0.12f}, p.name == std::string("Brake") ? "BRAKE" : "REVERSE", brakes,
+    GameObject* g = Hold(canvas, p.name, {p.x, p.y}, p.name == std::string("Brake") ? "BRAKE" : "REVERSE", brakes,
                          p.op, {}, "BrakeSoundHandler.onBrakeUp", {}, kButton);
     g->AddComponent<kits::car::CarPedal>()->kind = p.kind;
   }
@@ -916,6 +921,74 @@ void BuildSettings(MainManager& m) {
   if (GameObject* robot = m.Robot.Get()) settings->_player = robot->GetComponent<kits::shooter::ThirdPersonController>();
 }
 
+// ---- [SECTION] on-screen movement ------------------------------------------------------
+
+// The thumb's corner, bottom left and clear of the screen's edges: the move stick of the
+// walking and driving forms, the car's steering.
+const engine::Rect kThumbCorner{48, 36, 220, 220};
+
+void MoveStick(GameObject* canvas) {
+  if (canvas) kits::touch::CreateJoystick(canvas->transform(), "MoveStick", kThumbCorner);
+}
+
+// The car's two ways to steer, as the car kit's mobile control mode picks: LEFT and RIGHT
+// held, or a wheel dragged round that springs back when let go.
+void BuildCarSteering(MainManager& m) {
+  GameObject* canvas = m.carCanvas.Get();
+  if (!canvas) return;
+  GameObject* buttons = Group("SteerButtons", canvas);
+  for (const auto& [name, label, kind, x] :
+       {std::tuple{"SteerLeft", "LEFT", kits::car::PedalKind::SteerLeft, 0.08f},
+        std::tuple{"SteerRight", "RIGHT", kits::car::PedalKind::SteerRight, 0.2f}}) {
+    GameObject* b = MakeButton(name, buttons, {x, 0.12f}, {130, 80}, label)->gameObject();
+    b->AddComponent<kits::car::CarPedal>()->kind = kind;
+  }
+  GameObject* wheel = GameObject::Create("SteeringWheel", canvas->transform());
+  auto* rt = engine::RectTransform::Of(wheel);
+  rt->SetAnchors(Vector2::zero, Vector2::zero);
+  rt->pivot = Vector2(0.5f, 0.5f);
+  rt->anchoredPosition = kThumbCorner.center();
+  rt->sizeDelta = kThumbCorner.size();
+  auto* rim = wheel->AddComponent<engine::Image>();
+  rim->sprite = "circle";
+  rim->color = Color{1, 1, 1, 0.3f};
+  // Spokes and a top mark show how far it is turned.
+  for (const auto& [name, size, at] : {std::tuple{"Spoke", Vector2{200, 18}, Vector2{0.5f, 0.5f}},
+                                       std::tuple{"Column", Vector2{18, 100}, Vector2{0.5f, 0.27f}},
+                                       std::tuple{"TopMark", Vector2{26, 30}, Vector2{0.5f, 0.93f}}})
+    MakeImage(name, wheel, at, size, name == std::string("TopMark") ? kGold : Color{1, 1, 1, 0.6f})->raycastTarget = false;
+  wheel->AddComponent<kits::car::CarSteeringWheel>();
+  wheel->SetActive(false);
+  auto* choice = canvas->AddComponent<kits::car::MobileControlSwitch>();
+  choice->steeringWheel = wheel;
+  choice->touchButtons = buttons;
+  choice->settings = m.settings;
+}
+
+// Dragging the right half turns the camera as the mouse does. It lies on a canvas under the
+// HUD's, so every button and the HUD above it still take their touches first, and shows
+// with the forms that look around (the walkers, the ship's heading, the tank's turret).
+void BuildLookArea(MainManager& m) {
+  GameObject* canvas = MakeCanvas("LookCanvas", -1);
+  auto* area = kits::touch::CreateLookArea(canvas->transform(), "LookArea", engine::Rect{0, 0, 0, 0});
+  auto* rt = engine::RectTransform::Of(area->gameObject());
+  rt->SetAnchors(Vector2(0.5f, 0), Vector2(1, 1));
+  rt->SetOffsetMin(Vector2::zero);
+  rt->SetOffsetMax(Vector2::zero);
+  auto* shows = canvas->AddComponent<kits::touch::OnScreenControls>();
+  for (const MainManager::ObjRef* r : {&m.robotCanvas, &m.SpaceShipCanvas, &m.MissileLauncherCanvas, &m.SeaMissileCanvas})
+    if (GameObject* g = r->Get()) shows->showWith.emplace_back(g);
+}
+
+void BuildOnScreenMovement(MainManager& m) {
+  // The robot's stick also walks the shooter robot, whose controls share its canvas.
+  MoveStick(m.robotCanvas.Get());
+  MoveStick(m.MissileLauncherCanvas.Get());
+  MoveStick(m.SeaMissileCanvas.Get());
+  BuildCarSteering(m);
+  BuildLookArea(m);
+}
+
 // ---- [SECTION] looks -------------------------------------------------------------------
 
 // Every robot's paint on its robot, car and space ship, as the menu shows them: the paint in
@@ -1099,6 +1172,7 @@ void BuildPlayerAbilities(LevelParts& parts) {
   BuildShooterRobot(m, keys, setup);
   BuildPickups(parts);
   BuildSettings(m);
+  BuildOnScreenMovement(m);
   DressForms(m);
   GameObject* target = GameObject::Create("PracticeTarget");
   target->transform()->SetPosition(Vector3(0, 0, 14));

@@ -127,15 +127,18 @@ SettingsPanel* BuildSettingsPanel(GameObject* parent) {
   panel->keysPage = keys;
   const auto& actions = GameSettings::Actions();
   const int perColumn = static_cast<int>((actions.size() + 1) / 2);
+  // The rows share the page above the hint: closer together as actions are added.
+  const float step = std::min(0.063f, 0.58f / static_cast<float>(std::max(1, perColumn - 1)));
+  const float rowHeight = std::min(42.0f, step * 720 - 4);
   for (int a = 0; a < static_cast<int>(actions.size()); ++a) {
     const float x = a < perColumn ? 0.27f : 0.73f;
-    const float ky = 0.83f - 0.063f * static_cast<float>(a % perColumn);
-    GameObject* row = MakeElement(actions[static_cast<std::size_t>(a)].name, keys, {x, ky}, {560, 42});
+    const float ky = 0.83f - step * static_cast<float>(a % perColumn);
+    GameObject* row = MakeElement(actions[static_cast<std::size_t>(a)].name, keys, {x, ky}, {560, rowHeight});
     std::string label = actions[static_cast<std::size_t>(a)].label;
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    MakeLabel("Label", row, {0.33f, 0.5f}, {370, 44}, label, 20)->alignment = engine::TextAnchor::MiddleLeft;
-    engine::Button* b = MakeButton("Key", row, {0.83f, 0.5f}, {180, 40}, "");
-    engine::Text* keyText = MakeLabel("Label", b->gameObject(), {0.5f, 0.5f}, {180, 40}, "", 22);
+    MakeLabel("Label", row, {0.33f, 0.5f}, {370, rowHeight}, label, 20)->alignment = engine::TextAnchor::MiddleLeft;
+    engine::Button* b = MakeButton("Key", row, {0.83f, 0.5f}, {180, rowHeight - 2}, "");
+    engine::Text* keyText = MakeLabel("Label", b->gameObject(), {0.5f, 0.5f}, {180, rowHeight - 2}, "", 22);
     Bind(b, panel, "SettingsPanel.Listen", {Value::Int(a)});
     panel->keyRows.push_back({a, b, keyText});
   }

@@ -123,6 +123,10 @@ TouchLookArea::TouchLookArea() : source_(SourceFor(this)) { Apply(DefaultTouchSe
 void TouchLookArea::Apply(const TouchSettings& s) { sensitivity = s.lookSensitivity; }
 
 void TouchLookArea::OnPointerDown(const PointerEventData& e) {
+  // A mouse where the window can capture it looks as it does over the open view: the area
+  // takes it for looking instead of following drags.
+  if (e.pointerId < 0)
+    if (InputSystem* in = Input::System(); in && in->CaptureMouse()) return;
   if (!finger_.has) finger_ = {true, e.pointerId};
 }
 
@@ -276,6 +280,8 @@ TouchButton* CreateButton(Transform* parent, const std::string& name, const std:
 // ---- OnScreenControls ----------------------------------------------------------------
 
 FS_REGISTER(OnScreenControls) {
+  t.Field("showWith", &OnScreenControls::showWith);
+  t.Property<bool>("showsNow", [](OnScreenControls& c) { return c.ShowsNow(); }, nullptr);
   t.Static("shown", &OnScreenControls::shown);
   t.Static("scale", &OnScreenControls::scale);
   t.StaticOp("Visible", &OnScreenControls::Visible);
@@ -293,6 +299,26 @@ namespace {
 
 bool OnScreenControls::Visible() { return shown && Input::gamepadCount() == 0; }
 
+bool OnScreenControls::ShowsNow() const {
+  if (!Visible()) return false;
+  if (showWith.empty()) return true;
+  for (const auto& g : showWith)
+    if (g && g->activeInHierarchy()) return true;
+  return false;
+}
+
+namespace {
+// Anything a finger presses is sized: the kit's controls, UI buttons, and other kits' controls
+// (pedals, wheels) that take pointers.
+bool Pressable(GameObject* g) {
+  if (g->GetComponent<TouchLookArea>()) return false;
+  if (g->GetComponent<engine::Selectable>()) return true;
+  for (Component* c : g->components())
+    if (dynamic_cast<IPointerDownHandler*>(c)) return true;
+  return false;
+}
+}  // namespace
+
 void OnScreenControls::Start() {
   std::vector<Transform*> stack{transform()};
   while (!stack.empty()) {
@@ -301,8 +327,7 @@ void OnScreenControls::Start() {
     for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
     GameObject* g = t->gameObject();
     if (g == gameObject()) continue;
-    if (g->GetComponent<engine::Selectable>() || g->GetComponent<TouchJoystick>() || g->GetComponent<TouchLookArea>() ||
-        g->GetComponent<TouchButton>()) {
+    if (Pressable(g)) {
       auto* rt = RectTransform::Of(g);
       sized_.push_back({rt, rt->localScale()});
     }
@@ -311,7 +336,7 @@ void OnScreenControls::Start() {
 
 void OnScreenControls::LateUpdate() {
   if (auto* c = GetComponent<Canvas>()) {
-    const bool v = Visible();
+    const bool v = ShowsNow();
     if (c->enabled() != v) c->SetEnabled(v);
   }
   const float s = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f);

@@ -149,15 +149,21 @@ class TouchButton : public engine::MonoBehaviour,
 
 // Put on the canvas that holds a set of on-screen controls: the canvas draws (and catches
 // touches) only while `shown` is on and no gamepad is connected, since a pad wins over the
-// on-screen controls; every control under it (touch controls and buttons) is drawn at
-// `scale` around its own centre. Both are process-wide: the player's settings set them.
+// on-screen controls; every control under it (sticks, buttons, anything a finger presses) is
+// drawn at `scale` around its own centre. A look area is a region, not a control: it keeps
+// its size. Both are process-wide: the player's settings set them.
 class OnScreenControls : public engine::MonoBehaviour {
   FS_OBJECT(OnScreenControls, engine::MonoBehaviour)
   static inline bool shown = true;
   static inline float scale = 1;
+  // Empty: always. Otherwise the canvas shows only while one of these is shown, for controls
+  // that belong to other canvases' forms but must lie under them (a look area under a HUD).
+  std::vector<engine::Ref<engine::GameObject>> showWith;
 
   // Whether on-screen controls show now.
   static bool Visible();
+  // Whether this canvas shows now: Visible() and one of showWith shown.
+  bool ShowsNow() const;
 
   void Start() override;
   void LateUpdate() override;

@@ -130,6 +130,12 @@ class InputSystem : public EngineSystem {
   bool mouseCaptured() const { return captured_; }
   // The window lost the focus or was minimised.
   void ReleaseMouseCapture() { captured_ = false; }
+  // A control that stands for the game view (a look area) takes the mouse for looking, as a
+  // click into the view would; false where it cannot be taken now.
+  bool CaptureMouse() {
+    if (captureAvailable_ && lookAllowed_) captured_ = true;
+    return captured_;
+  }
   // "Mouse X" / "Mouse Y" per pixel of captured motion, relative to the free mouse's 0.1.
   float mouseLookScale = 1;
   // The game, every frame: a level is being played with nothing in front of it (a gamepad's

@@ -10,6 +10,7 @@
 #include "content/robots/robot_kit.h"
 #include "frontend/main_menu_manager.h"
 #include "kits/car/car_controller.h"
+#include "kits/car/car_input.h"
 #include "kits/drone/drone.h"
 #include "kits/launcher/launcher.h"
 #include "kits/shooter/firearm.h"
@@ -296,7 +297,8 @@ TEST_F(LevelAbilities, EveryWeaponAndPowerControlIsBound) {
       ASSERT_NE(canvas, nullptr);
       for (auto* b : canvas->GetComponentsInChildren<engine::Button>(true)) {
         auto* hold = b->GetComponent<kits::touch::TouchButton>();
-        const bool pedal = b->gameObject()->name == "Gas";  // read by the car kit itself
+        // Pedals and steering buttons without a hold of their own are read by the car kit itself.
+        const bool pedal = b->GetComponent<kits::car::CarPedal>() && !hold;
         if (pedal) continue;
         ++controls;
         // A flight button feeds its axis instead.

@@ -5,6 +5,7 @@
 #include "kits/touch/touch_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -194,6 +195,86 @@ TEST_F(TouchKit, BadSettingsAreReportedByName) {
   TouchButton* none = CreateButton(canvas->transform(), "Blank", "", Rect{900, 40, 100, 100});
   none->Press();
   EXPECT_EQ(log.CountContaining("TouchButton on 'Controls/Blank': it has neither a button name nor an axis name"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A control of another kit: it takes pointers, so it is sized with the rest.
+class PressPad : public MonoBehaviour, public IPointerDownHandler {
+  FS_OBJECT(PressPad, MonoBehaviour)
+  void OnPointerDown(const PointerEventData&) override {}
+};
+FS_REGISTER(PressPad) {}
+
+TEST_F(TouchKit, ControlsFollowTheSizeButALookAreaKeepsItsRegion) {
+  TouchJoystick* stick = CreateJoystick(canvas->transform(), "Stick", Rect{20, 20, 200, 200});
+  TouchLookArea* look = CreateLookArea(canvas->transform(), "Look", Rect{640, 0, 640, 720});
+  GameObject* pad = GameObject::Create("Pad", canvas->transform());
+  pad->AddComponent<RectTransform>();
+  pad->AddComponent<PressPad>();
+  canvas->AddComponent<OnScreenControls>();
+  OnScreenControls::scale = 1.5f;
+  Frames(2);
+  EXPECT_FLOAT_EQ(RectTransform::Of(stick->gameObject())->localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(RectTransform::Of(pad)->localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(RectTransform::Of(look->gameObject())->localScale().x, 1.0f);
+  OnScreenControls::scale = 1;
+}
+
+// A canvas of controls that lies under another form's canvas shows only with it, and a
+// gamepad hides it whatever it goes with.
+TEST_F(TouchKit, ControlsShownWithAnotherObjectFollowItAndGiveWayToAGamepad) {
+  GameObject* form = GameObject::Create("FormCanvas");
+  GameObject* other = GameObject::Create("OtherCanvas");
+  auto* shows = canvas->AddComponent<OnScreenControls>();
+  shows->showWith = {form, other};
+  auto* c = canvas->GetComponent<Canvas>();
+  struct Case {
+    bool form, other;
+    int pads;
+    bool shown;
+  } cases[] = {{true, false, 0, true}, {false, true, 0, true}, {false, false, 0, false}, {true, true, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.form) + std::to_string(k.other) + std::to_string(k.pads));
+    form->SetActive(k.form);
+    other->SetActive(k.other);
+    input->SetGamepadCount(k.pads);
+    Frames();
+    EXPECT_EQ(shows->ShowsNow(), k.shown);
+    EXPECT_EQ(c->enabled(), k.shown);
+  }
+  // Gone: it no longer holds the canvas up.
+  input->SetGamepadCount(0);
+  other->SetActive(false);
+  Destroy(form);
+  Frames(2);
+  EXPECT_FALSE(c->enabled());
+}
+
+// Where the window can capture the mouse, a click on the look area takes it for looking
+// (as a click into the open view does); a finger still drags the area.
+TEST_F(TouchKit, AMouseClickOnTheLookAreaTakesTheMouseWhereItCanBeCaptured) {
+  TouchLookArea* look = CreateLookArea(canvas->transform(), "Look", Rect{640, 0, 640, 720});
+  input->SetMouseCaptureAvailable(true);
+  input->SetMouseLookAllowed(true);
+  Touch(0, TouchPhase::Began, {900, 300});
+  EXPECT_TRUE(look->held());
+  EXPECT_FALSE(input->mouseCaptured());
+  Touch(0, TouchPhase::Ended, {900, 300});
+  input->QueueMouseMove({900, 300});
+  input->QueueMouseButton(0, true);
+  Frames();
+  EXPECT_TRUE(input->mouseCaptured());
+  EXPECT_FALSE(look->held());
+  input->QueueMouseButton(0, false);
+  Frames();
+  // Without capture (headless, a touch screen) the mouse drags the area as a finger would.
+  input->SetMouseCaptureAvailable(false);
+  input->QueueMouseButton(0, true);
+  Frames();
+  EXPECT_TRUE(look->held());
 }
 
 }  // namespace
