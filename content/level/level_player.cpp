@@ -899,7 +899,7 @@ void BuildSettings(MainManager& m) {
   GameObject* canvas = MakeCanvas("SettingsCanvas", 4);
   GameObject* panel = MakePanel("SettingsPanel", canvas, kPanel);
   panel->SetActive(false);
-  MakeLabel("Title", panel, {0.5f, 0.8f}, {600, 60}, "SETTINGS", 44);
+  MakeLabel("Title", panel, {0.5f, 0.8f}, {600, 60}, "CONTROLS", 44);
   GameObject* toggleObj = MakeElement("SteeringToggle", panel, {0.42f, 0.62f}, {56, 56});
   toggleObj->AddComponent<engine::Image>()->color = kDialog;
   auto* toggle = toggleObj->AddComponent<engine::Toggle>();
@@ -913,7 +913,8 @@ void BuildSettings(MainManager& m) {
        "SensitivityHandler.HandleSensitivity");
   Bind(MakeButton("Close", panel, {0.5f, 0.25f}, {260, 64}, "CLOSE", kNo), settings, "SensitivityHandler.SettingClose");
   // Left of the pause button, clear of it at 16:9 and 20:9.
-  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {120, 44}, "SETTINGS"), settings, "SensitivityHandler.SettingButton");
+  // Named for what it opens (steering and sensitivity): the pause panel's SETTINGS is the full one.
+  Bind(MakeButton("Settings", hud, {0.74f, 0.95f}, {150, 44}, "CONTROLS"), settings, "SensitivityHandler.SettingButton");
   settings->SettingPanel = panel;
   settings->carSettings = m.settings;
   settings->toggleBtn = toggle;

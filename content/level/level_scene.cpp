@@ -377,6 +377,29 @@ engine::Text* Label(const std::string& name, GameObject* parent, Vector2 centre,
   return MakeLabel(name, parent, centre, {600, 60}, text, size);
 }
 
+// A score notice: its text on a rounded band, so it reads against any part of the world.
+// The notices stack 0.05 apart; the band stays inside its slot at 1280 x 720.
+GameObject* Notice(const std::string& name, GameObject* parent, float y, const std::string& text, Color band) {
+  engine::Image* banner = MakeImage(name, parent, {0.5f, y}, {360, 34}, band);
+  banner->sprite = "rounded";
+  banner->raycastTarget = false;
+  engine::Text* t = MakeLabel("Text", banner->gameObject(), {0.5f, 0.5f}, {360, 34}, text, 24);
+  t->GetComponent<engine::RectTransform>()->Stretch();
+  return banner->gameObject();
+}
+
+// The failed panel's new-high-score badge: a gold band with a star at its end.
+GameObject* HighScoreBadge(GameObject* parent, Vector2 centre) {
+  engine::Image* badge = MakeImage("HighScoreBadge", parent, centre, {250, 56}, kGold);
+  badge->sprite = "rounded";
+  badge->raycastTarget = false;
+  engine::Image* star = MakeImage("Star", badge->gameObject(), {0.0f, 0.5f}, {70, 70}, Color{1, 0.55f, 0.1f, 1});
+  star->sprite = "star";
+  star->raycastTarget = false;
+  MakeLabel("Text", badge->gameObject(), {0.55f, 0.5f}, {210, 56}, "NEW HIGH SCORE", 24, Color{0.25f, 0.12f, 0.02f, 1});
+  return badge->gameObject();
+}
+
 struct Builder {
   MainManager* mm = nullptr;
   bool shooterLevel = false;
@@ -398,8 +421,9 @@ struct Builder {
     // ---- HUD canvases ----
     GameObject* general = MakeCanvas("GeneralCanvas", 0);
     m.GeneralCanvas = general;
-    m.coinsText = Label("Coins", general, {0.12f, 0.95f}, "0");
-    m.diamondsText = Label("Diamonds", general, {0.28f, 0.95f}, "0");
+    // Each balance left-aligned after its icon, so a longer number grows away from it.
+    m.coinsText = MakeBalance("Coins", general, {0.15f, 0.95f}, "0", false);
+    m.diamondsText = MakeBalance("Diamonds", general, {0.33f, 0.95f}, "0", true);
     m.levelNumberText = Label("LevelNumber", general, {0.5f, 0.95f}, "Level");
     Op(general, "Pause", {0.9f, 0.93f}, "II", "Pause");  // its 200 px stay on screen at 16:9
     // The lasers' drain shows as a thin orange bar under the forms' health (built further on).
@@ -480,13 +504,15 @@ struct Builder {
     scoreAnim->SetController(ScorePanelController());
     scoreAnim->SetEnabled(false);
     m.scoreText = Label("ScoreText", scorePanel, {0.5f, 0.5f}, "");
-    m.enemyKilledText = Label("EnemyKilledNotice", info, {0.5f, 0.65f}, "ENEMY KILLED +500")->gameObject();
+    m.enemyKilledText = Notice("EnemyKilledNotice", info, 0.65f, "ENEMY KILLED +500", Color{0.80f, 0.18f, 0.12f, 0.9f});
     m.enemyKilledText->SetActive(false);
-    m.carDestroyedText = Label("CarDestroyedNotice", info, {0.5f, 0.6f}, "CAR DESTROYED +200")->gameObject();
+    m.carDestroyedText = Notice("CarDestroyedNotice", info, 0.6f, "CAR DESTROYED +200", Color{0.85f, 0.42f, 0.08f, 0.9f});
     m.carDestroyedText->SetActive(false);
-    m.coins = Label("CoinsNotice", info, {0.5f, 0.55f}, "+COINS")->gameObject();
+    m.coins = Notice("CoinsNotice", info, 0.55f, "+COINS", Color{0.10f, 0.12f, 0.20f, 0.85f});
+    MakeCoinIcon("Icon", m.coins.Get(), {0.2f, 0.5f}, 26);
     m.coins->SetActive(false);
-    m.diamonds = Label("DiamondsNotice", info, {0.5f, 0.5f}, "+DIAMONDS")->gameObject();
+    m.diamonds = Notice("DiamondsNotice", info, 0.5f, "+DIAMONDS", Color{0.10f, 0.12f, 0.20f, 0.85f});
+    MakeDiamondIcon("Icon", m.diamonds.Get(), {0.2f, 0.5f}, 28);
     m.diamonds->SetActive(false);
     for (GameObject* notice : {m.enemyKilledText.Get(), m.carDestroyedText.Get(), m.coins.Get(), m.diamonds.Get()})
       notice->AddComponent<HideObject>()->time = 1.5f;
@@ -543,7 +569,7 @@ struct Builder {
     m.scoreTextEnd->gameObject()->SetActive(false);
     m.highScoreText = Label("HighScoreText", failed, {0.5f, 0.57f}, "");
     m.highScoreText->gameObject()->SetActive(false);
-    m.highScoreImage = MakeImage("HighScoreBadge", failed, {0.8f, 0.6f}, {80, 80}, kGold)->gameObject();
+    m.highScoreImage = HighScoreBadge(failed, {0.8f, 0.6f});
     m.highScoreImage->SetActive(false);
     Op(failed, "Restart", {0.35f, 0.35f}, "RESTART", "Restart", kYes);
     Op(failed, "Home", {0.65f, 0.35f}, "HOME", "Home", kNo);
@@ -582,9 +608,16 @@ struct Builder {
     const char* names[] = {"VfxRobot", "VfxRobotShooter", "VfxDino", "VfxCar", "VfxMech"};
     for (int k = 0; k < 5; ++k)
       for (int i = 0; i < 3; ++i) {
+        const float size = 120.0f + 40 * i;
         engine::Image* flash = MakeImage(names[k] + std::to_string(i), vfx, {0.3f + 0.2f * i, 0.55f},
-                                         {120.0f + 40 * i, 120.0f + 40 * i}, effects[k].second);
+                                         {size, size}, effects[k].second);
+        flash->sprite = "burst";
         flash->raycastTarget = false;
+        // A hot core: a pale star inside the burst.
+        engine::Image* core = MakeImage("Core", flash->gameObject(), {0.5f, 0.5f}, {size * 0.55f, size * 0.55f},
+                                        Color{1, 0.97f, 0.8f, 0.9f});
+        core->sprite = "star";
+        core->raycastTarget = false;
         flash->gameObject()->SetActive(false);
         effects[k].first->emplace_back(flash->gameObject());
       }

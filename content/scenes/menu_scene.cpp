@@ -487,7 +487,7 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
   engine::Text* coins = MakeLabel("Coins", screen, {0.27f, 0.8f}, {300, 44}, "", 28, kGold);
   coins->alignment = engine::TextAnchor::MiddleLeft;
-  MakeLabel("CoinIcon", screen, {0.135f, 0.8f}, {40, 44}, "\u25CF", 30, kGold);
+  MakeCoinIcon("CoinIcon", screen, {0.135f, 0.8f}, 32);
   screen->AddComponent<topBAr>()->totalCash = coins;
 
   auto* pages = screen->AddComponent<ContentHandler>();
@@ -528,11 +528,11 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
 // Right of the screens' titles, which are centred beneath it.
 void BuildTopBar(GameObject* canvas, MainMenuManager* menu) {
   GameObject* bar = MakeFill("TopBar", canvas);
-  MakeLabel("CoinIcon", bar, {0.695f, 0.95f}, {44, 44}, "\u25CF", 34, kGold);
+  MakeCoinIcon("CoinIcon", bar, {0.695f, 0.95f}, 34);
   menu->cashText.emplace_back(MakeLabel("Coins", bar, {0.75f, 0.95f}, {120, 44}, "", 28, kGold));
   Bind(MakeButton("MoreCoins", bar, {0.805f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
        {Value::Int(0)});
-  MakeLabel("DiamondIcon", bar, {0.86f, 0.95f}, {44, 44}, "\u25C6", 34, kDiamond);
+  MakeDiamondIcon("DiamondIcon", bar, {0.86f, 0.95f}, 36);
   menu->diamondsText.emplace_back(MakeLabel("Diamonds", bar, {0.915f, 0.95f}, {110, 44}, "", 28, kDiamond));
   Bind(MakeButton("MoreDiamonds", bar, {0.975f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
        {Value::Int(1)});

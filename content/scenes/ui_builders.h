@@ -38,8 +38,18 @@ engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, en
 engine::Text* MakeLabel(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                         engine::Vector2 size, const std::string& text, int fontSize,
                         engine::Color color = engine::Color::white);
+// A rounded button with a light top edge and a dark bottom edge; held it darkens and sinks,
+// under the mouse it brightens.
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                            engine::Vector2 size, const std::string& label, engine::Color color = kButton);
+// Balance icons drawn from shapes (a gold coin disc, a blue diamond), for beside a number.
+engine::GameObject* MakeCoinIcon(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                                 float size);
+engine::GameObject* MakeDiamondIcon(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                                    float size);
+// A label for a balance with its icon just left of where the text starts.
+engine::Text* MakeBalance(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                          const std::string& text, bool diamonds, int fontSize = 28);
 // A scene listener: the button calls `operation` ("Type.Operation") on `target`.
 void Bind(engine::Button* button, engine::Object* target, const std::string& operation,
           std::vector<engine::Value> args = {});

@@ -8,6 +8,7 @@
 #include "platform/render/text/font_atlas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
@@ -43,6 +44,25 @@ void Outline(const Rect& r, bool ellipse, std::vector<Vector2>& pts) {
       pts.push_back({corners[k].x + std::cos(a) * rad, corners[k].y + std::sin(a) * rad});
     }
   pts.push_back(pts[1]);
+}
+
+// A rhombus touching the middle of each side.
+void DiamondOutline(const Rect& r, std::vector<Vector2>& pts) {
+  const Vector2 c = r.center();
+  pts.assign({c, {r.xMax(), c.y}, {c.x, r.yMax()}, {r.xMin(), c.y}, {c.x, r.yMin()}, {r.xMax(), c.y}});
+}
+
+// A star of `points` tips, the first straight up; `inner` is the notches' radius as a
+// fraction of the tips'. The centre sees the whole outline, so one fan draws it.
+void StarOutline(const Rect& r, int points, float inner, std::vector<Vector2>& pts) {
+  pts.clear();
+  const Vector2 c = r.center();
+  pts.push_back(c);
+  for (int i = 0; i <= 2 * points; ++i) {
+    const float a = Mathf::PI * 0.5f + Mathf::PI * static_cast<float>(i) / static_cast<float>(points);
+    const float k = (i % 2 == 0) ? 0.5f : 0.5f * inner;
+    pts.push_back({c.x + std::cos(a) * r.width * k, c.y + std::sin(a) * r.height * k});
+  }
 }
 
 // The point where a ray from the centre at `angle` (radians, 0 = right, counter-clockwise)
@@ -134,6 +154,14 @@ void UiPainter::PaintImage(UiDrawList& out, const Image& image, const Rect& rect
     out.Fan(pts, c);
     return;
   }
+  if (image.sprite == "diamond" || image.sprite == "star" || image.sprite == "burst") {
+    thread_local std::vector<Vector2> pts;
+    if (image.sprite == "diamond") DiamondOutline(rect, pts);
+    else if (image.sprite == "star") StarOutline(rect, 5, 0.45f, pts);
+    else StarOutline(rect, 12, 0.68f, pts);
+    out.Fan(pts, c);
+    return;
+  }
   Rectangle(out, rect, c);
 }
 
@@ -145,8 +173,10 @@ void UiPainter::Paint(UiDrawList& out, FontAtlas& font, float dt) {
     return;
   }
   // Tints: every selectable at or above a drawn graphic, applied to its target graphic.
+  // A held button sinks with everything on it.
   targets_.clear();
-  for (const CanvasDrawItem& it : items_) {
+  for (CanvasDrawItem& it : items_) {
+    bool sunk = false;
     for (const Transform* t = it.graphic->transform(); t; t = t->parent()) {
       const GameObject* g = t->gameObject();
       if (const auto* s = g->GetComponent<Selectable>()) {
@@ -154,6 +184,16 @@ void UiPainter::Paint(UiDrawList& out, FontAtlas& font, float dt) {
         if (target == it.graphic &&
             std::none_of(targets_.begin(), targets_.end(), [&](const Target& x) { return x.graphic == target; }))
           targets_.push_back({target, s->currentTint(), s->colors.fadeDuration});
+        const SelectionState state = s->currentState();
+        if (!sunk && state == SelectionState::Pressed && s->colors.pressedScale != 1.0f) {
+          if (const auto* rt = g->GetComponent<RectTransform>()) {
+            const Vector2 c = rt->GetWorldRect().center();
+            const float k = s->colors.pressedScale;
+            Rect& r = it.worldRect;
+            r = Rect{c.x + (r.x - c.x) * k, c.y + (r.y - c.y) * k, r.width * k, r.height * k};
+          }
+          sunk = true;
+        }
       }
       if (g->GetComponent<Canvas>() == it.canvas) break;
     }

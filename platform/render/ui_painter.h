@@ -1,12 +1,13 @@
 // Draws the UI core's shown graphics over the 3D view, in the order the canvases give
 // (parents before children, earlier siblings first; what comes last is on top):
-//   Image      a rectangle (or the built-in shapes "circle" and "rounded"), tinted by its
-//              colour; Filled images cut horizontally, vertically or as a radial pie
+//   Image      a rectangle (or the built-in shapes "circle", "rounded", "diamond", "star"
+//              and "burst"), tinted by its colour; Filled images cut horizontally, vertically or as a radial pie
 //   Text       laid out in its rectangle at fontSize times the canvas scale factor
 //   RawImage   its colour (textures by name are not loaded)
 // Buttons, toggles and sliders are drawn through their graphics: a Selectable's current
 // tint (normal, highlighted, pressed, disabled) multiplies its target graphic's colour,
-// gliding over colors.fadeDuration.
+// gliding over colors.fadeDuration. A held selectable with colors.pressedScale below 1 is
+// drawn smaller about its centre with all it holds.
 #pragma once
 
 #include <cstdint>

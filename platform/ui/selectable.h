@@ -19,6 +19,8 @@ struct ColorBlock {
   Color selectedColor{1.45f, 1.45f, 1.3f, 1.0f};
   float colorMultiplier = 1.0f;
   float fadeDuration = 0.1f;  // seconds a tint change takes when drawn
+  // Held down, the widget and what it holds are drawn this much smaller about its centre.
+  float pressedScale = 1.0f;
 };
 
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled, Selected };

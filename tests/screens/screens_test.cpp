@@ -39,6 +39,7 @@
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
@@ -267,6 +268,33 @@ class Screens : public ::testing::TestWithParam<std::pair<int, int>> {
     }
   }
 
+  // Under the mouse a button is drawn lighter; held, clearly darker and sunk inside its
+  // rectangle (its edge shows what is behind). Let go elsewhere, nothing is clicked.
+  void ExpectHoverAndHoldShow(GameObject* g) {
+    ASSERT_NE(g, nullptr);
+    const engine::Rect r = RectOf(g);
+    const int fx = static_cast<int>(r.x + r.width * 0.15f), fy = static_cast<int>(r.center().y);
+    const int ex = static_cast<int>(r.x + 3);
+    auto brightness = [](Color c) { return c.r + c.g + c.b; };
+    const Color face = shot.At(fx, fy), edge = shot.At(ex, fy);
+    auto* events = engine::EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    const engine::Vector2 at = r.center();
+    events->PointerMove(engine::kMouseLeft, at);
+    Script("frames 12\n");
+    Take("menu-hover");
+    EXPECT_GT(brightness(shot.At(fx, fy)), brightness(face) * 1.06f) << "hover does not lighten " << g->name;
+    events->PointerDown(engine::kMouseLeft, at);
+    Script("frames 12\n");
+    Take("menu-held");
+    EXPECT_LT(brightness(shot.At(fx, fy)), brightness(face) * 0.75f) << "holding does not darken " << g->name;
+    EXPECT_GT(Distance(shot.At(ex, fy), edge), 0.1f) << "holding does not sink " << g->name;
+    events->PointerMove(engine::kMouseLeft, {1, 1});
+    events->PointerUp(engine::kMouseLeft, {1, 1});
+    Script("frames 12\n");
+    ASSERT_TRUE(g->activeInHierarchy()) << "letting go away from it clicked it";
+  }
+
   // The mean colour of a ring just outside `r`.
   Color Surround(engine::Rect r) const {
     double sr = 0, sg = 0, sb = 0;
@@ -338,6 +366,7 @@ TEST_P(Screens, SplashAndMenuScreens) {
   Take("menu");
   ExpectButtonDrawn(Find("Canvas/MainMenu/Play"));
   ExpectLabelDrawn(Find("Canvas/MainMenu/Title"));
+  ExpectHoverAndHoldShow(Find("Canvas/MainMenu/Play"));
 
   Script("tap Canvas/MainMenu/Play\nframes 30\n");
   Take("robot-selection");

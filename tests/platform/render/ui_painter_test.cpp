@@ -132,6 +132,28 @@ TEST_F(UiFills, ShapesStayInsideTheirRectangle) {
   EXPECT_GT(a, 200 * 100 * 0.9f);
 }
 
+// The icon shapes: a rhombus is half its box, a star is its tips' triangles; all inside.
+TEST_F(UiFills, IconShapesCoverTheirArea) {
+  const struct {
+    const char* sprite;
+    float area;
+  } cases[] = {{"diamond", 200 * 100 * 0.5f},
+               {"star", 5 * 0.45f * std::sin(3.14159f / 5) * 100 * 50},
+               {"burst", 12 * 0.68f * std::sin(3.14159f / 12) * 100 * 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    out.Clear();
+    img->sprite = c.sprite;
+    UiPainter::PaintImage(out, *img, r, Color::white);
+    EXPECT_NEAR(Area(out), c.area, c.area * 0.01f);
+    const Rect b = BoundsOf(out);
+    EXPECT_GE(b.xMin(), r.xMin() - 1e-3f);
+    EXPECT_LE(b.xMax(), r.xMax() + 1e-3f);
+    EXPECT_GE(b.yMin(), r.yMin() - 1e-3f);
+    EXPECT_LE(b.yMax(), r.yMax() + 1e-3f);
+  }
+}
+
 class UiPaint : public ::testing::Test {
  protected:
   class Recorder : public RenderBackend {
@@ -207,6 +229,34 @@ TEST_F(UiPaint, ButtonTintFollowsHoverAndFades) {
   button->colors.fadeDuration = 0;
   e.Frame(1.0 / 60);
   EXPECT_EQ(rec->last.vertices[0].a, static_cast<std::uint8_t>(std::lround(0.5f * 255)));  // disabled colour
+}
+
+// Held, a button with a pressed scale sinks about its centre with what it holds; let go,
+// it is drawn at its full size again. Without the setting nothing moves.
+TEST_F(UiPaint, HeldButtonSinksWithItsChildren) {
+  GameObject* b = Panel("button", canvas->transform(), {0, 0}, {200, 80}, Color::white);
+  Panel("edge", b->transform(), {0, 40}, {100, 4}, Color::black);
+  auto* button = b->AddComponent<Button>();
+  button->colors.fadeDuration = 0;
+  auto bounds = [&](std::size_t first) {
+    UiDrawList part;
+    for (std::size_t i = first; i < first + 4; ++i) part.vertices.push_back(rec->last.vertices[i]);
+    return BoundsOf(part);
+  };
+  EventSystem* events = EventSystem::current();
+  events->PointerMove(kMouseLeft, {400, 300});
+  events->PointerDown(kMouseLeft, {400, 300});
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{300, 260, 200, 80});  // no pressed scale: drawn where it is
+
+  button->colors.pressedScale = 0.9f;
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{310, 264, 180, 72});
+  ExpectRect(bounds(4), Rect{355, 334.2f, 90, 3.6f});  // the child moves towards the centre too
+
+  events->PointerUp(kMouseLeft, {400, 300});
+  e.Frame(1.0 / 60);
+  ExpectRect(bounds(0), Rect{300, 260, 200, 80});
 }
 
 TEST_F(UiPaint, TextFollowsTheCanvasScale) {
