@@ -9,6 +9,7 @@
 #include "frontend/main_menu_manager.h"
 #include "kits/launcher/launcher.h"
 #include "kits/launcher/projectile.h"
+#include "kits/shooter/firearm.h"
 #include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/core/engine.h"
@@ -30,11 +31,14 @@ class DemoShots : public apptest::ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    MainMenuManager::modeIndex = 0;
+    Load("GamePlayBackUp", 0);
+  }
+  void Load(const char* scene, int mode) {
+    MainMenuManager::modeIndex = mode;
     MainMenuManager::LevelNum = 0;
     content::RegisterAll();
     LogConfig::SetStderr(false);
-    ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
+    ASSERT_TRUE(e.LoadSceneNow(scene));
     m = MainManager::Instance.Get();
     ASSERT_NE(m, nullptr);
     // Nothing else in the level: only what the test fires.
@@ -43,6 +47,7 @@ class DemoShots : public apptest::ScriptTest {
     Play(6);  // the robot's controls show 5 s in
   }
   void TearDown() override {
+    MainMenuManager::modeIndex = 0;
     LogConfig::SetStderr(true);
     ScriptTest::TearDown();
   }
@@ -96,6 +101,34 @@ TEST_F(DemoShots, TheLaserCountsTheSecondsItIsOn) {
   Play(1);
   EXPECT_NEAR(shots.laserSeconds(), 1.5, 0.1);
   EXPECT_EQ(shots.rounds(), 0);
+}
+
+// The shooter's firearm is tapped, a round a tap when it is ready; picked up in play, it is
+// counted from its first round.
+TEST_F(DemoShots, EachRoundOfTheShootersFirearmCounts) {
+  Load("TPSMode", static_cast<int>(GameMode::Shooter));
+  Play(7);  // the controls show 5 s in, and the rifle is equipped 1.5 s later
+  GameObject* bot = m->vBotShooter.Get();
+  ASSERT_TRUE(bot && bot->activeInHierarchy());
+  auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
+  ASSERT_NE(shooter, nullptr);
+  kits::shooter::Firearm* gun = shooter->CurrentWeapon();
+  ASSERT_NE(gun, nullptr);
+  GameObject* fire = nullptr;
+  for (auto* b : m->shooterControls[1]->GetComponentsInChildren<Button>(true))
+    if (b->gameObject()->name == "Fire") fire = b->gameObject();
+  ASSERT_NE(fire, nullptr);
+  const int before = shots.rounds();
+  const int ammo = gun->ammo;
+  int taps = 0;
+  for (int i = 0; i < 20; ++i) {
+    std::string why;
+    ASSERT_TRUE(hand.Tap(fire, why)) << why;
+    ++taps;
+    Play(0.15);  // slower than the rifle fires: every tap is a round
+  }
+  EXPECT_EQ(ammo - gun->ammo, taps);
+  EXPECT_EQ(shots.rounds() - before, taps);
 }
 
 TEST_F(DemoShots, AWeaponThatIsNotThePlayersIsNotCounted) {
