@@ -6,6 +6,7 @@
 #include "app/demo/hand.h"
 #include "app/demo/shot_count.h"
 #include "content/register_all.h"
+#include "enemies/population/create_ai.h"
 #include "frontend/main_menu_manager.h"
 #include "kits/launcher/launcher.h"
 #include "kits/launcher/projectile.h"
@@ -44,6 +45,9 @@ class DemoShots : public apptest::ScriptTest {
     // Nothing else in the level: only what the test fires.
     for (GameObject* g : e.activeScene().GetRootGameObjects())
       if (g->name == "Population" || g->name == "Droids" || g->name == "DragonSpawner") g->SetActive(false);
+    for (auto* spawner : FindObjectsOfType<CreateAI>()) spawner->SetEnabled(false);
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("Enemy")) g->SetActive(false);
+    m->carHealth = 100000;  // what got in anyway does not end the level
     Play(6);  // the robot's controls show 5 s in
   }
   void TearDown() override {
@@ -107,7 +111,7 @@ TEST_F(DemoShots, TheLaserCountsTheSecondsItIsOn) {
 // counted from its first round.
 TEST_F(DemoShots, EachRoundOfTheShootersFirearmCounts) {
   Load("TPSMode", static_cast<int>(GameMode::Shooter));
-  Play(7);  // the controls show 5 s in, and the rifle is equipped 1.5 s later
+  Play(1.5);  // the controls show 5 s in, and the rifle is equipped 1.5 s later
   GameObject* bot = m->vBotShooter.Get();
   ASSERT_TRUE(bot && bot->activeInHierarchy());
   auto* shooter = bot->GetComponent<kits::shooter::ShooterManager>();
