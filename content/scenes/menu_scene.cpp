@@ -440,7 +440,7 @@ DialogButtons BuildMainMenuScreen(GameObject* canvas, MainMenuManager* menu) {
 
 void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showroom& room) {
   GameObject* screen = MakeFill("PlayerSelectionPanel", canvas);  // the showroom shows the robot
-  MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT ROBOT", 52, kGold);
+  MakeLabel("Title", screen, {0.5f, 0.88f}, {800, 80}, "SELECT ROBOT", 52, kGold);
   auto* sel = screen->AddComponent<PlayerSelection>();
   sel->Robot = room.robot;
   sel->Car = room.car;
@@ -527,7 +527,7 @@ void BuildModeSelection(GameObject* canvas, MainMenuManager* menu, SurvivalMenu*
 void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   // Opaque: it opens over the mode selection, which stays shown beneath it.
   GameObject* screen = MakePanel("LevelPanel", canvas, Color(kPanel.r, kPanel.g, kPanel.b, 1));
-  MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
+  MakeLabel("Title", screen, {0.5f, 0.88f}, {800, 80}, "SELECT LEVEL", 52, kGold);
   engine::Text* coins = MakePrice("Coins", screen, {0.25f, 0.8f}, {300, 44}, "", false, 28, kGold);
   coins->alignment = engine::TextAnchor::MiddleLeft;
   screen->AddComponent<topBAr>()->totalCash = coins;

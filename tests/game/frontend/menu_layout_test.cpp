@@ -180,7 +180,7 @@ class MenuLayoutTest : public FrontendTest {
       engine::Rect box;
       const engine::Transform* t;
     };
-    std::vector<Placed> texts, buttons;
+    std::vector<Placed> texts, buttons, icons;
     for (const std::string& root : roots) {
       GameObject* r = At(root);
       ASSERT_TRUE(r && r->activeInHierarchy()) << root << " is not shown";
@@ -218,6 +218,7 @@ class MenuLayoutTest : public FrontendTest {
             EXPECT_TRUE(Inside(icon.rect, parent.rect, 0)) << "icon " << Str(icon.rect) << " leaves " << Str(parent.rect);
           }
           EXPECT_TRUE(Inside(icon.rect, screen, kEdgeMargin)) << "icon " << Str(icon.rect) << " within the edge margin";
+          icons.push_back({path, icon.rect, t->transform()});
         }
         texts.push_back({path, d.ink, t->transform()});
       }
@@ -235,6 +236,13 @@ class MenuLayoutTest : public FrontendTest {
       for (std::size_t j = i + 1; j < texts.size(); ++j)
         EXPECT_TRUE(Apart(texts[i].box, texts[j].box, kGap))
             << texts[i].path << " " << Str(texts[i].box) << " runs into " << texts[j].path << " " << Str(texts[j].box);
+    // An icon keeps clear of every text but its own number (a title under the top bar).
+    for (const Placed& icon : icons)
+      for (const Placed& t : texts)
+        if (t.t != icon.t) {
+          EXPECT_TRUE(Apart(icon.box, t.box, kGap))
+              << "the icon of " << icon.path << " " << Str(icon.box) << " runs into " << t.path << " " << Str(t.box);
+        }
     for (std::size_t i = 0; i < buttons.size(); ++i)
       for (std::size_t j = i + 1; j < buttons.size(); ++j) {
         // A badge on a button is part of it.
