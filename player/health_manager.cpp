@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "player/damage_manager.h"
+#include "player/sensitivity_handler.h"
 
 FS_REGISTER(HealthManager) {
   using H = HealthManager;
@@ -26,6 +27,8 @@ FS_REGISTER(HealthManager) {
   t.Op("damageReceived", &H::damageReceived);
   t.Op("damageReceivedTraffic", &H::damageReceivedTraffic);
 }
+
+FS_REGISTER(PlayedHealthDisplay) { t.Field("hud", &PlayedHealthDisplay::hud); }
 
 namespace {
 using kits::shooter::ShooterCharacter;
@@ -174,4 +177,17 @@ void HealthManager::RefreshHud() {
   kits::shooter::ShooterHud* display = hud.Get();
   if (!display) return;
   if (auto* body = thirdPerson ? thirdPerson->GetComponent<ThirdPersonController>() : nullptr) display->Refresh(body);
+}
+
+void PlayedHealthDisplay::LateUpdate() {
+  kits::shooter::ShooterHud* display = hud.Get();
+  MainManager* level = MainManager::Instance.Get();
+  if (!display || !level) return;
+  engine::GameObject* played = SensitivityHandler::PlayedForm();
+  // Only the shooter's character lives outside the mirrors; with it away, the robot is shown.
+  engine::GameObject* shown = played && played == level->vBotShooter.Get() ? played : level->Robot.Get();
+  ShooterCharacter* kit = HealthManager::KitHealthOf(shown);
+  if (!kit) return;
+  // Rewritten only on a change, so a steady frame formats nothing.
+  if (kit != display->character.Get() || kit->currentHealth() != display->shownHealth()) display->Refresh(kit);
 }

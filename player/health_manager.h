@@ -40,3 +40,13 @@ class HealthManager : public engine::MonoBehaviour {
   void RefreshHud();
   bool resolved_ = false;
 };
+
+// Keeps the health display on the character the player plays when no mirror reaches it: the
+// shooter mode's own character has its health apart from the four forms, so its blows and
+// refills would never show. Other forms are shown by the mirrors, as before.
+class PlayedHealthDisplay : public engine::MonoBehaviour {
+  FS_OBJECT(PlayedHealthDisplay, engine::MonoBehaviour)
+  engine::Ref<kits::shooter::ShooterHud> hud;
+
+  void LateUpdate() override;
+};

@@ -875,6 +875,7 @@ struct Builder {
         general->transform(), m.Robot ? m.Robot->GetComponent<kits::shooter::ThirdPersonController>() : nullptr);
     hud->GetComponent<engine::RectTransform>()->anchoredPosition = {20, -68};
     for (auto* mirror : engine::FindObjectsOfType<HealthManager>(true)) mirror->hud = hud;
+    hud->gameObject()->AddComponent<PlayedHealthDisplay>()->hud = hud;
 
     // The run-wide services a level reaches.
     GameObject* services = Make("Services");

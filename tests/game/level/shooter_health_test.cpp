@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scenes/scene.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -54,6 +55,17 @@ TEST(ShooterHealth, TheShooterStartsFullOnTheFormsScaleAndKeepsIt) {
   auto* kit = mm->vBotShooter->GetComponent<kits::shooter::ShooterCharacter>();
   kit->TakeDamageAmount(30);
   EXPECT_EQ(kit->currentHealth(), full - 30);
+
+  // The health display shows the character played, its blows and a refill alike; it kept
+  // showing the hidden robot's full health.
+  engine::GameObject* label = engine::GameObject::Find("GeneralCanvas/HealthHud/HealthText");
+  ASSERT_NE(label, nullptr);
+  auto* text = label->GetComponent<engine::Text>();
+  e.Frame(kFrame);
+  EXPECT_EQ(text->text, "170 / 200");
+  kit->SetHealth(full);
+  e.Frame(kFrame);
+  EXPECT_EQ(text->text, "200 / 200");
   engine::PrefsStore::SetActive(nullptr);
   MainMenuManager::modeIndex = 0;
 }
