@@ -366,7 +366,8 @@ Vector2 Overlap(const Rect& a, const Rect& b, float gap) {
 bool Covered(GameObject* g, Rect& out) {
   RectTransform* root = RectTransform::Of(g);
   const Vector2 was = root->localScale();
-  root->SetLocalScale(Vector2::one);
+  const bool popped = was != Vector2::one;
+  if (popped) root->SetLocalScale(Vector2::one);
   bool any = false;
   std::vector<Transform*> stack{g->transform()};
   while (!stack.empty()) {
@@ -382,7 +383,7 @@ bool Covered(GameObject* g, Rect& out) {
     out = any ? Union(out, r) : r;
     any = true;
   }
-  root->SetLocalScale(was);
+  if (popped) root->SetLocalScale(was);
   return any;
 }
 }  // namespace
