@@ -9,6 +9,7 @@
 #include "kits/minimap/minimap.h"
 #include "kits/traffic/traffic_car.h"
 #include "level/main_manager_internal.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -386,7 +387,13 @@ void MainManager::UpdateAIPlayer(engine::Transform* currentPlayer) {
 // ---- objective window -----------------------------------------------------------------
 
 engine::Sequence MainManager::DisbaleObjectiveWindow() {
-  co_await engine::Wait(5);
+  // Five seconds the player can see: the level list's interstitial may still cover the
+  // game as the level opens, and those seconds do not count.
+  double seen = 0;
+  while (seen < 5 - 1e-4) {
+    co_await engine::NextFrame();
+    if (!engine::AdService::IsCovered()) seen += engine::Time::deltaTime;
+  }
   DisableObjectivePanel();
 }
 
