@@ -388,12 +388,9 @@ void MainManager::UpdateAIPlayer(engine::Transform* currentPlayer) {
 
 engine::Sequence MainManager::DisbaleObjectiveWindow() {
   // Five seconds the player can see: the level list's interstitial may still cover the
-  // game as the level opens, and those seconds do not count.
-  double seen = 0;
-  while (seen < 5 - 1e-4) {
-    co_await engine::NextFrame();
-    if (!engine::AdService::IsCovered()) seen += engine::Time::deltaTime;
-  }
+  // game as the level opens, and the window's time starts once it has gone.
+  while (engine::AdService::IsCovered()) co_await engine::NextFrame();
+  co_await engine::Wait(5);
   DisableObjectivePanel();
 }
 

@@ -35,6 +35,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/light.h"
 #include "platform/render/presentation.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
@@ -580,9 +581,17 @@ TEST_P(LevelScreens, KillBurstAndHighScoreBadgeShowWhereTheyShould) {
   Script("pref set HighScore 0\nset MainMenuManager.modeIndex 2\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\n"
          "set @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\nwait 2.5\n"
          "call @MainManager MainManager.DisableObjectivePanel\ncall @MainManager MainManager.EnemyKilled\nframes 20\n");
+  // With the frame time shown: it keeps off the HUD, whose coin count still reads.
+  e->System<engine::RenderSystem>().showFrameTime = true;
   Take("level-kill");
+  e->System<engine::RenderSystem>().showFrameTime = false;
   MainManager* mm = MainManager::Instance.Get();
   ASSERT_NE(mm, nullptr);
+  ExpectLabelDrawn(mm->coinsText->gameObject());
+  const engine::Rect frameBox = engine::RenderSystem::FrameTimeBox(engine::RenderSystem::kWidestFrameTime);
+  EXPECT_GT(Fraction(shot, frameBox, [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.5f && c.b < 0.75f; }, 2, 1),
+            0.02f)
+      << "no frame time drawn at " << frameBox.x << "," << frameBox.y;
   GameObject* notice = mm->enemyKilledText.Get();
   ASSERT_TRUE(notice && notice->activeInHierarchy());
   ExpectLabelDrawn(Find("InfoCanvas/EnemyKilledNotice/Text"));

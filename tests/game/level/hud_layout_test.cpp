@@ -280,9 +280,10 @@ TEST_P(HudLayout, TextsReadOnTheirLinesApartAndClearOfTheEdges) {
 
 // The frame-time display, at its widest, over the HUD: it covers no text, button or bar of
 // it, the forms' controls included.
-TEST_P(HudLayout, FrameTimeCoversNothingOfTheHud) {
+class FrameTimeOverHud : public HudLayout {};
+
+TEST_P(FrameTimeOverHud, CoversNothingOfIt) {
   const Case& c = GetParam();
-  if (c.screen != Screen::Hud && c.screen != Screen::SeaView) GTEST_SKIP() << "the HUD's screens only";
   Open(c.screen);
   const engine::Rect box = engine::RenderSystem::FrameTimeBox(engine::RenderSystem::kWidestFrameTime);
   const engine::Rect screen{0, 0, static_cast<float>(c.w), static_cast<float>(c.h)};
@@ -313,5 +314,14 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndPanel, HudLayout, ::testing::ValuesIn(Cases()), CaseName);
+
+std::vector<Case> HudCases() {
+  std::vector<Case> out;
+  for (const Case& c : Cases())
+    if (c.screen == Screen::Hud || c.screen == Screen::SeaView) out.push_back(c);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, FrameTimeOverHud, ::testing::ValuesIn(HudCases()), CaseName);
 
 }  // namespace
