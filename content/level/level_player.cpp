@@ -41,6 +41,7 @@
 #include "kits/shooter/firearm.h"
 #include "kits/shooter/items.h"
 #include "kits/shooter/shooter_builder.h"
+#include "kits/shooter/shooter_hud.h"
 #include "kits/shooter/third_person_camera.h"
 #include "kits/shooter/third_person_controller.h"
 #include "kits/tank/tank.h"
@@ -65,6 +66,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "player/camera_lock_handler.h"
@@ -980,6 +982,26 @@ void BuildLookArea(MainManager& m) {
     if (GameObject* g = r->Get()) shows->showWith.emplace_back(g);
 }
 
+// Every form's controls follow the size setting and keep off the HUD's top row: the
+// balances, the level label, the pause and controls buttons and the health bars.
+void SizeFormControls(MainManager& m) {
+  std::vector<GameObject*> top;
+  for (const MainManager::TextRef* t : {&m.coinsText, &m.diamondsText, &m.levelNumberText})
+    if (engine::Text* txt = t->Get()) top.push_back(txt->gameObject());
+  if (engine::Slider* bar = m.PlayerHealthObj.Get()) top.push_back(bar->gameObject());
+  if (GameObject* hud = m.GeneralCanvas.Get()) {
+    for (const char* name : {"Pause", "Settings"})
+      if (engine::Transform* t = hud->transform()->Find(name)) top.push_back(t->gameObject());
+    for (auto* health : hud->GetComponentsInChildren<kits::shooter::ShooterHud>(true)) top.push_back(health->gameObject());
+  }
+  for (GameObject* form : {m.robotCanvas.Get(), m.carCanvas.Get(), m.SpaceShipCanvas.Get(), m.MissileLauncherCanvas.Get(),
+                           m.SeaMissileCanvas.Get()}) {
+    if (!form) continue;
+    auto* sized = form->AddComponent<kits::touch::OnScreenControls>();
+    for (GameObject* g : top) sized->keepClear.emplace_back(g);
+  }
+}
+
 void BuildOnScreenMovement(MainManager& m) {
   // The robot's stick also walks the shooter robot, whose controls share its canvas.
   MoveStick(m.robotCanvas.Get());
@@ -987,6 +1009,7 @@ void BuildOnScreenMovement(MainManager& m) {
   MoveStick(m.SeaMissileCanvas.Get());
   BuildCarSteering(m);
   BuildLookArea(m);
+  SizeFormControls(m);
 }
 
 // ---- [SECTION] looks -------------------------------------------------------------------

@@ -2,13 +2,18 @@
 // the menu ("MAINMENU", build index 1).
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/core/mono_behaviour.h"
+#include "platform/math/color.h"
 
 class MainMenuManager;
 
 namespace engine {
+class Image;
 class Scene;
-}
+}  // namespace engine
 
 namespace content {
 
@@ -27,6 +32,25 @@ class SurvivalMenu : public engine::MonoBehaviour {
 
   void OpenSurvival();
   void PickCategory(int index);
+};
+
+// How an entry that is bought before use (a mode, a category) shows it: while the saved
+// `unlockKey` is not 1 its face is greyed and its lock mark (padlock and price) shown.
+class LockedLook : public engine::MonoBehaviour {
+  FS_OBJECT(LockedLook, engine::MonoBehaviour)
+  std::string unlockKey;
+  engine::Ref<engine::GameObject> lockMark;
+  engine::Ref<engine::Image> face;
+  engine::Color openColor;
+  engine::Color lockedColor;
+
+  bool IsLocked() const;
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  void Refresh();
+  std::optional<bool> shownLocked_;
 };
 
 // The menu's free-video offer. The reward component lives for the whole run and is not

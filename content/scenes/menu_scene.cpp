@@ -72,6 +72,29 @@ void SurvivalMenu::PickCategory(int index) {
   if (open) m->onSelectMode(2);
 }
 
+FS_REGISTER(LockedLook) {
+  t.Field("unlockKey", &LockedLook::unlockKey);
+  t.Field("lockMark", &LockedLook::lockMark);
+  t.Field("face", &LockedLook::face);
+  t.Field("openColor", &LockedLook::openColor);
+  t.Field("lockedColor", &LockedLook::lockedColor);
+  t.Op("IsLocked", &LockedLook::IsLocked);
+}
+
+bool LockedLook::IsLocked() const { return ProgressStore::Get(unlockKey, 0) != 1; }
+
+void LockedLook::OnEnable() { Refresh(); }
+// Late, so that an unlock bought by a tap this frame is drawn unlocked this frame.
+void LockedLook::LateUpdate() { Refresh(); }
+
+void LockedLook::Refresh() {
+  const bool locked = IsLocked();
+  if (locked == shownLocked_) return;
+  shownLocked_ = locked;
+  if (engine::Image* f = face.Get()) f->color = locked ? lockedColor : openColor;
+  if (engine::GameObject* m = lockMark.Get()) m->SetActive(locked);
+}
+
 FS_REGISTER(PointerNudge) {
   t.Field("distance", &PointerNudge::distance);
   t.Field("period", &PointerNudge::period);
@@ -143,6 +166,8 @@ constexpr int kLevels = 80;
 constexpr int kPages = kLevels / MainMenuManager::kLevelsPerPage;
 
 const std::array<const char*, 5> kModeNames = {"CAREER", "ROCKET LAUNCHER", "SURVIVAL", "SHOOTER", "ARMED CAR"};
+// What the mode buttons say, on the lines each is meant to have.
+const std::array<const char*, 5> kModeLabels = {"CAREER", "ROCKET\nLAUNCHER", "SURVIVAL", "SHOOTER", "ARMED CAR"};
 
 Value Obj(engine::Object* o) { return Value::ObjectRef(o); }
 
@@ -363,6 +388,21 @@ GameObject* MakeHighlight(GameObject* button, float width) {
   return h;
 }
 
+// A locked entry greys out and shows a padlock and its price, until `unlockKey` is 1.
+void MakeLockedLook(Button* b, std::string_view unlockKey, int price, bool diamonds) {
+  GameObject* g = b->gameObject();
+  const Vector2 size = engine::RectTransform::Of(g)->sizeDelta;
+  GameObject* mark = MakeFill("LockedMark", g);
+  MakeLockIcon("Padlock", mark, {1 - 26 / size.x, 1 - 26 / size.y}, 40);
+  MakePrice("Price", mark, {0.5f, 0.2f}, {size.x - 40, 36}, std::to_string(price), diamonds, 24, kGold);
+  auto* look = g->AddComponent<LockedLook>();
+  look->unlockKey = std::string(unlockKey);
+  look->lockMark = mark;
+  look->face = g->GetComponent<engine::Image>();
+  look->openColor = look->face->color;
+  look->lockedColor = Color(0.36f, 0.38f, 0.44f, 1);
+}
+
 struct DialogButtons {
   Button* rate = nullptr;
   Button* more = nullptr;
@@ -422,15 +462,16 @@ void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showro
   Bind(MakeButton("Left", screen, {0.2f, 0.5f}, {110, 110}, "<"), sel, "PlayerSelection.Left");
   Bind(MakeButton("Right", screen, {0.8f, 0.5f}, {110, 110}, ">"), sel, "PlayerSelection.Right");
 
+  const Color ink(0.1f, 0.1f, 0.1f, 1);
   Button* buy = MakeButton("Buy", screen, {0.5f, 0.12f}, {300, 90}, "", kGold);
   GameObject* priceBox = MakeFill("PriceBox", buy->gameObject());
-  MakeLabel("Label", priceBox, {0.5f, 0.5f}, {280, 80}, "", 34, Color(0.1f, 0.1f, 0.1f, 1));
+  MakePrice("Label", priceBox, {0.5f, 0.5f}, {260, 80}, "", false, 34, ink);
   Bind(buy, sel, "PlayerSelection.Buy");
   sel->buyButton = buy->gameObject();
   sel->priceText = priceBox;
 
   Button* diamonds = MakeButton("BuyWithDiamonds", screen, {0.5f, 0.12f}, {300, 90}, "", kDiamond);
-  MakeLabel("Label", diamonds->gameObject(), {0.5f, 0.5f}, {280, 80}, "", 34, Color(0.1f, 0.1f, 0.1f, 1));
+  MakePrice("Label", diamonds->gameObject(), {0.5f, 0.5f}, {260, 80}, "", true, 34, ink);
   Bind(diamonds, sel, "PlayerSelection.Buy");
   sel->diamondBtn = diamonds->gameObject();
 
@@ -441,7 +482,7 @@ void BuildRobotSelection(GameObject* canvas, MainMenuManager* menu, const Showro
   sel->selectBtn = select->gameObject();
 
   Bind(MakeButton("Back", screen, {0.08f, 0.9f}, {140, 64}, "BACK", kNo), sel, "PlayerSelection.BackToMainMenu");
-  sel->playerCoins = MakeLabel("Coins", screen, {0.5f, 0.24f}, {400, 50}, "", 30, kGold);
+  sel->playerCoins = MakePrice("Coins", screen, {0.5f, 0.24f}, {400, 50}, "", false, 30, kGold);
   menu->cashText.emplace_back(sel->playerCoins);
 
   screen->SetActive(false);
@@ -455,21 +496,22 @@ void BuildModeSelection(GameObject* canvas, MainMenuManager* menu, SurvivalMenu*
 
   GameObject* modes = MakeFill("ModeBtns", screen);
   for (int i = 0; i < 5; ++i) {
-    Button* b = MakeButton(kModeNames[i], modes, {0.14f + 0.18f * i, 0.5f}, {210, 150}, kModeNames[i]);
-    if (i == 2)
+    Button* b = MakeButton(kModeNames[i], modes, {0.14f + 0.18f * i, 0.5f}, {210, 150}, kModeLabels[i]);
+    if (i == 2) {
       Bind(b, survival, "SurvivalMenu.OpenSurvival");
-    else
+      MakeLockedLook(b, ProgressStore::UnlockSurvivalMode, kSurvivalModePrice, false);
+    } else
       Bind(b, menu, "MainMenuManager.onSelectMode", {Value::Int(i)});
     menu->modeHighligters.emplace_back(MakeHighlight(b->gameObject(), 210));
   }
 
   GameObject* categories = MakeFill("CategoryBtns", screen);
   for (int i = 0; i < 4; ++i) {
-    std::string label = "CATEGORY " + std::to_string(i + 1);
-    if (i == 2) label += "\n" + std::to_string(kCategory1Price) + " GEMS";
-    if (i == 3) label += "\n" + std::to_string(kCategory2Price) + " GEMS";
+    const std::string label = "CATEGORY " + std::to_string(i + 1);
     Button* b = MakeButton("Category" + std::to_string(i), categories, {0.2f + 0.2f * i, 0.5f}, {220, 150}, label);
     Bind(b, survival, "SurvivalMenu.PickCategory", {Value::Int(i)});
+    if (i == 2) MakeLockedLook(b, ProgressStore::UnlockAdvanceMode1, kCategory1Price, true);
+    if (i == 3) MakeLockedLook(b, ProgressStore::UnlockAdvanceMode2, kCategory2Price, true);
     menu->AdvancemodeHighligters.emplace_back(MakeHighlight(b->gameObject(), 220));
   }
   categories->SetActive(false);
@@ -485,9 +527,8 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   // Opaque: it opens over the mode selection, which stays shown beneath it.
   GameObject* screen = MakePanel("LevelPanel", canvas, Color(kPanel.r, kPanel.g, kPanel.b, 1));
   MakeLabel("Title", screen, {0.5f, 0.9f}, {800, 80}, "SELECT LEVEL", 52, kGold);
-  engine::Text* coins = MakeLabel("Coins", screen, {0.27f, 0.8f}, {300, 44}, "", 28, kGold);
+  engine::Text* coins = MakePrice("Coins", screen, {0.25f, 0.8f}, {300, 44}, "", false, 28, kGold);
   coins->alignment = engine::TextAnchor::MiddleLeft;
-  MakeCoinIcon("CoinIcon", screen, {0.135f, 0.8f}, 32);
   screen->AddComponent<topBAr>()->totalCash = coins;
 
   auto* pages = screen->AddComponent<ContentHandler>();
@@ -496,17 +537,20 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
     for (int k = 0; k < MainMenuManager::kLevelsPerPage; ++k) {
       const int level = p * MainMenuManager::kLevelsPerPage + k;
       const Vector2 centre{0.1f + 0.2f * static_cast<float>(k % 5), k < 5 ? 0.75f : 0.25f};
-      GameObject* g = MakeElement("Level" + std::to_string(level + 1), page, centre, {140, 120});
-      g->AddComponent<engine::Image>()->color = kButton;
-      auto* b = g->AddComponent<Button>();
-      // The four parts, in this order: highlight, number, lock, video badge.
+      Button* b = MakeButtonFace("Level" + std::to_string(level + 1), page, centre, {140, 120});
+      GameObject* g = b->gameObject();
+      // The four parts, in this order: highlight, number, lock, video badge; the edges after.
       GameObject* highlight = MakeSelectionFrame("Highlight", g, {146, 126})->gameObject();
       highlight->SetActive(false);
-      MakeLabel("Number", g, {0.5f, 0.5f}, {140, 120}, std::to_string(level + 1), 44);
-      MakeImage("Lock", g, {0.5f, 0.5f}, {140, 120}, Color(0, 0, 0, 0.6f));
-      Button* badge = MakeButton("VideoBadge", g, {0.78f, 0.2f}, {70, 44}, "AD", kGold);
+      // Above the middle, clear of the badge in the lower corner.
+      MakeLabel("Number", g, {0.5f, 0.58f}, {140, 80}, std::to_string(level + 1), 44);
+      engine::Image* lock = MakeImage("Lock", g, {0.5f, 0.5f}, {140, 120}, Color(0, 0, 0, 0.6f));
+      lock->sprite = "rounded";
+      MakeLockIcon("Padlock", lock->gameObject(), {0.15f, 0.84f}, 30);
+      Button* badge = MakeButton("VideoBadge", g, {0.74f, 0.17f}, {64, 36}, "AD", kGold);
       Bind(badge, menu, "MainMenuManager.UnlockLevelOnAd");
       badge->gameObject()->SetActive(false);
+      AddButtonEdges(b);
       Bind(b, menu, "MainMenuManager.LevelSelectionFunction", {Value::Int(level)});
       menu->levelButtons.emplace_back(b);
     }
@@ -525,17 +569,30 @@ void BuildLevelList(GameObject* canvas, MainMenuManager* menu) {
   menu->levelPanel = screen;
 }
 
-// Right of the screens' titles, which are centred beneath it.
+// Right of the screens' titles, which are centred beneath it; laid out from the right edge
+// so that it keeps to the corner at any width. A balance too long for its field shrinks.
 void BuildTopBar(GameObject* canvas, MainMenuManager* menu) {
   GameObject* bar = MakeFill("TopBar", canvas);
-  MakeCoinIcon("CoinIcon", bar, {0.695f, 0.95f}, 34);
-  menu->cashText.emplace_back(MakeLabel("Coins", bar, {0.75f, 0.95f}, {120, 44}, "", 28, kGold));
-  Bind(MakeButton("MoreCoins", bar, {0.805f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
-       {Value::Int(0)});
-  MakeDiamondIcon("DiamondIcon", bar, {0.86f, 0.95f}, 36);
-  menu->diamondsText.emplace_back(MakeLabel("Diamonds", bar, {0.915f, 0.95f}, {110, 44}, "", 28, kDiamond));
-  Bind(MakeButton("MoreDiamonds", bar, {0.975f, 0.95f}, {44, 44}, "+", kYes), menu, "MainMenuManager.watchVideoBtn",
-       {Value::Int(1)});
+  // The field holds seven digits at full size (and the icon); more digits shrink.
+  constexpr float kY = 0.95f, kPlus = 44, kField = 170, kMargin = 16, kGroupGap = 24;
+  auto at = [](GameObject* g, float right, float width) {
+    auto* rt = engine::RectTransform::Of(g);
+    rt->SetAnchors({1, kY}, {1, kY});
+    rt->anchoredPosition.x = -(right + width * 0.5f);
+  };
+  auto group = [&](float right, const char* name, bool diamonds, int video) {
+    Button* plus = MakeButton(std::string("More") + name, bar, {1, kY}, {kPlus, kPlus}, "+", kYes);
+    at(plus->gameObject(), right, kPlus);
+    Bind(plus, menu, "MainMenuManager.watchVideoBtn", {Value::Int(video)});
+    right += kPlus + 8;
+    // Right-aligned against its "+", the icon just left of the number.
+    engine::Text* t = MakePrice(name, bar, {1, kY}, {kField, kPlus}, "", diamonds, 28, diamonds ? kDiamond : kGold);
+    t->alignment = engine::TextAnchor::MiddleRight;
+    at(t->gameObject(), right, kField);
+    (diamonds ? menu->diamondsText : menu->cashText).emplace_back(t);
+    return right + kField;
+  };
+  group(group(kMargin, "Diamonds", true, 1) + kGroupGap, "Coins", false, 0);
 }
 
 void BuildOffers(GameObject* canvas, MainMenuManager* menu) {
@@ -577,23 +634,26 @@ void BuildDailyRewards(GameObject* canvas, MainMenuManager* menu) {
   box->AddComponent<engine::Image>()->color = kDialog;
   MakeLabel("Heading", box, {0.5f, 0.9f}, {900, 60}, "DAILY REWARDS", 40, kGold);
   for (int d = 1; d <= 7; ++d) {
-    GameObject* g = MakeElement("Day" + std::to_string(d), box, {0.5f + 0.135f * static_cast<float>(d - 4), 0.55f},
-                                {128, 170});
-    g->AddComponent<engine::Image>()->color = d >= 6 ? Shade(kDiamond, 0.6f) : kButton;
-    g->AddComponent<Button>();
+    Button* b = MakeButtonFace("Day" + std::to_string(d), box, {0.5f + 0.135f * static_cast<float>(d - 4), 0.55f},
+                               {128, 170}, d >= 6 ? Shade(kDiamond, 0.6f) : kButton);
+    GameObject* g = b->gameObject();
     auto* tile = g->AddComponent<kits::dailyreward::DailyRewardTile>();
     tile->day = d;
     // The first part goes when the day is claimed.
     engine::Image* glow = MakeSelectionFrame("Glow", g, {134, 176});
     tile->claimableMark = glow->gameObject();
     MakeLabel("DayLabel", g, {0.5f, 0.82f}, {120, 36}, "DAY " + std::to_string(d), 22);
-    tile->amountText = MakeLabel("Amount", g, {0.5f, 0.45f}, {120, 40}, "", 24, kGold);
+    // What the kit lists for the day: diamonds on days 2 and 4, coins on the others.
+    tile->amountText = MakePrice("Amount", g, {0.5f, 0.45f}, {116, 40}, "", d == 2 || d == 4, 24, kGold);
     engine::Image* done = MakeImage("Claimed", g, {0.5f, 0.5f}, {128, 170}, Color(0.1f, 0.5f, 0.2f, 0.6f));
     done->raycastTarget = false;
+    done->sprite = "rounded";
     tile->claimedMark = done->gameObject();
     engine::Image* locked = MakeImage("Locked", g, {0.5f, 0.5f}, {128, 170}, Color(0, 0, 0, 0.45f));
     locked->raycastTarget = false;
+    locked->sprite = "rounded";
     tile->lockedMark = locked->gameObject();
+    AddButtonEdges(b);
   }
   engine::Text* timer = MakeLabel("Timer", box, {0.5f, 0.24f}, {400, 40}, "", 26);
   Bind(MakeButton("Close", box, {0.5f, 0.1f}, {220, 60}, "CLOSE", kNo), menu, "MainMenuManager.dailyRewardBtnClick",

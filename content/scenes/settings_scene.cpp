@@ -200,7 +200,7 @@ void AddLevelDesktopControls(MainManager& m) {
   // The forms' on-screen controls give way to a gamepad and follow the size setting.
   for (GameObject* form : {m.robotCanvas.Get(), m.carCanvas.Get(), m.SpaceShipCanvas.Get(), m.MissileLauncherCanvas.Get(),
                            m.SeaMissileCanvas.Get()})
-    if (form) form->AddComponent<kits::touch::OnScreenControls>();
+    if (form && !form->GetComponent<kits::touch::OnScreenControls>()) form->AddComponent<kits::touch::OnScreenControls>();
   // Fire (the mouse's left button, F, Left Ctrl, the pad's X) for a fire button that has no
   // key of its own yet; the robot's controls come with theirs.
   std::vector<GameObject*> keyed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/mono_behaviour.h"
 #include "platform/core/value.h"
 #include "platform/math/color.h"
 #include "platform/math/vector2.h"
@@ -42,6 +43,14 @@ engine::Text* MakeLabel(const std::string& name, engine::GameObject* parent, eng
 // under the mouse it brightens.
 engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                            engine::Vector2 size, const std::string& label, engine::Color color = kButton);
+// The same look in two steps, for a button whose own parts must come first among its
+// children: the face (no children yet), then the edges once the parts are in.
+engine::Button* MakeButtonFace(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                               engine::Vector2 size, engine::Color color = kButton);
+void AddButtonEdges(engine::Button* button);
+// A padlock on a dark round badge.
+engine::GameObject* MakeLockIcon(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                                 float size);
 // Balance icons drawn from shapes (a gold coin disc, a blue diamond), for beside a number.
 engine::GameObject* MakeCoinIcon(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                                  float size);
@@ -50,6 +59,34 @@ engine::GameObject* MakeDiamondIcon(const std::string& name, engine::GameObject*
 // A label for a balance with its icon just left of where the text starts.
 engine::Text* MakeBalance(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                           const std::string& text, bool diamonds, int fontSize = 28);
+// A number with its currency icon, centred together in `size`; the number shrinks to fit.
+engine::Text* MakePrice(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
+                        engine::Vector2 size, const std::string& text, bool diamonds, int fontSize,
+                        engine::Color color);
+
+// Keeps a one-line label inside its rectangle: the font shrinks (not below `minSize`) until
+// the text fits its width. With an icon (a child of the label), the icon sits just left of
+// the text, and a centred text moves right so that icon and text are centred together.
+class FitLabel : public engine::MonoBehaviour {
+  FS_OBJECT(FitLabel, engine::MonoBehaviour)
+  int maxSize = 28;
+  int minSize = 12;
+  engine::Ref<engine::GameObject> icon;
+  float gap = 6;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+  // Lays the label out again now.
+  void Fit();
+
+ private:
+  std::string fitted_;
+  float fittedWidth_ = -1;
+  float fittedScale_ = -1;
+  float home_ = 0;
+  bool placed_ = false;
+};
+
 // A scene listener: the button calls `operation` ("Type.Operation") on `target`.
 void Bind(engine::Button* button, engine::Object* target, const std::string& operation,
           std::vector<engine::Value> args = {});

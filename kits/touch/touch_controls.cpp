@@ -6,6 +6,10 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"
+#include "platform/render/text/font_atlas.h"
+#include "platform/render/text/text_layout.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 #include "platform/ui/image.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -281,7 +285,13 @@ TouchButton* CreateButton(Transform* parent, const std::string& name, const std:
 
 FS_REGISTER(OnScreenControls) {
   t.Field("showWith", &OnScreenControls::showWith);
+  t.Field("keepClear", &OnScreenControls::keepClear);
+  t.Field("edgeMargin", &OnScreenControls::edgeMargin);
+  t.Field("gap", &OnScreenControls::gap);
+  t.Field("minFontSize", &OnScreenControls::minFontSize);
   t.Property<bool>("showsNow", [](OnScreenControls& c) { return c.ShowsNow(); }, nullptr);
+  t.Property<float>("appliedScale", [](OnScreenControls& c) { return c.appliedScale(); }, nullptr);
+  t.Op("Relayout", &OnScreenControls::Relayout);
   t.Static("shown", &OnScreenControls::shown);
   t.Static("scale", &OnScreenControls::scale);
   t.StaticOp("Visible", &OnScreenControls::Visible);
@@ -317,6 +327,57 @@ bool Pressable(GameObject* g) {
     if (dynamic_cast<IPointerDownHandler*>(c)) return true;
   return false;
 }
+
+// The label's width on one line at `px` pixels; without the font, a fair guess from its length.
+float TextWidth(const std::string& text, int px) {
+  FontAtlas& font = FontAtlas::Default();
+  if (font.loaded()) {
+    TextStyle style;
+    style.pixelSize = px;
+    style.wrap = false;
+    thread_local TextLayout layout;
+    LayoutText(font, text, Rect{0, 0, 1e6f, 1e6f}, style, layout);
+    return layout.width;
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    DecodeUtf8(text, i);
+    ++n;
+  }
+  return 0.62f * static_cast<float>(px) * static_cast<float>(n);
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()), std::max(a.xMax(), b.xMax()),
+                          std::max(a.yMax(), b.yMax()));
+}
+
+// How far `a` and `b` (with `gap` between them) overlap on each axis; both positive: they do.
+Vector2 Overlap(const Rect& a, const Rect& b, float gap) {
+  return {std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin()) + gap,
+          std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin()) + gap};
+}
+
+// What a keep-clear object covers on screen: its own rectangle and everything drawn under it,
+// shown or not, so the controls keep still while parts of the HUD come and go.
+bool Covered(GameObject* g, Rect& out) {
+  bool any = false;
+  std::vector<Transform*> stack{g->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+    GameObject* o = t->gameObject();
+    if (o != g && !o->GetComponent<Graphic>()) continue;
+    const RectTransform* rt = o->GetComponent<RectTransform>();
+    if (!rt) continue;
+    const Rect r = rt->GetWorldRect();
+    if (r.width <= 0 || r.height <= 0) continue;
+    out = any ? Union(out, r) : r;
+    any = true;
+  }
+  return any;
+}
 }  // namespace
 
 void OnScreenControls::Start() {
@@ -324,14 +385,195 @@ void OnScreenControls::Start() {
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
     GameObject* g = t->gameObject();
-    if (g == gameObject()) continue;
-    if (Pressable(g)) {
+    if (g != gameObject() && Pressable(g)) {
+      // What lies under a control grows with it already.
       auto* rt = RectTransform::Of(g);
-      sized_.push_back({rt, rt->localScale()});
+      Sized z{rt, rt->localScale(), rt->anchoredPosition, {}};
+      for (Text* txt : g->GetComponentsInChildren<Text>(true)) z.labels.push_back({txt, txt->fontSize()});
+      sized_.push_back(std::move(z));
+      continue;
+    }
+    for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+  }
+  started_ = true;
+}
+
+// One control as it is being packed, in screen pixels.
+struct OnScreenControls::Placement {
+  Sized* z = nullptr;
+  Rect base;             // at its own size
+  Vector2 pivot;         // on screen, at its own size
+  Vector2 pivotShare;    // of its rectangle
+  std::vector<float> labelWidths;  // each label's rectangle at its own size
+  Vector2 scale;         // chosen
+  std::vector<int> fonts;
+  Rect r;                // chosen
+};
+
+std::vector<double> OnScreenControls::Signature() const {
+  std::vector<double> out;
+  const auto* canvas = GetComponent<Canvas>();
+  out.push_back(std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f));
+  out.push_back(Screen::width);
+  out.push_back(Screen::height);
+  out.push_back(canvas ? canvas->scaleFactor() : 1.0f);
+  out.push_back(edgeMargin);
+  out.push_back(gap);
+  out.push_back(minFontSize);
+  for (const Sized& z : sized_) {
+    const RectTransform* rt = z.rect.Get();
+    out.push_back(rt && rt->gameObject()->activeInHierarchy() ? 1 : 0);
+    for (const Label& l : z.labels)
+      if (const Text* t = l.text.Get()) out.push_back(static_cast<double>(std::hash<std::string>{}(t->text) & 0xffffffffu));
+  }
+  for (const auto& k : keepClear) {
+    Rect r;
+    if (GameObject* g = k.Get(); g && Covered(g, r)) {
+      out.insert(out.end(), {r.x, r.y, r.width, r.height});
     }
   }
+  return out;
+}
+
+bool OnScreenControls::Place(float s, std::vector<Placement>& items, const std::vector<Rect>& clear) const {
+  const auto* canvas = GetComponent<Canvas>();
+  const float k = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
+  const float minFont = std::max(1.0f, std::isfinite(minFontSize) ? minFontSize : 12.0f);
+  const float pad = 4 * k;  // between a label's ends and its control's sides
+  for (Placement& p : items) {
+    p.scale = Vector2(s, s);
+    p.fonts.clear();
+    for (std::size_t i = 0; i < p.z->labels.size(); ++i) {
+      const Text* t = p.z->labels[i].text.Get();
+      const float width = p.labelWidths[i];
+      int f = static_cast<int>(std::ceil(std::max(minFont, std::round(static_cast<float>(p.z->labels[i].baseFont) * s))));
+      if (t && !t->text.empty() && width > 0) {
+        auto need = [&](int font) { return TextWidth(t->text, std::max(1, static_cast<int>(std::lround(font * k)))) + 2 * pad; };
+        // Smaller type first, down to the floor; then a wider control.
+        while (f > minFont && need(f) > width * p.scale.x) --f;
+        p.scale.x = std::max(p.scale.x, need(f) / width);
+      }
+      p.fonts.push_back(f);
+    }
+    const Vector2 a = p.pivot + Vector2::Scale(p.base.min() - p.pivot, p.scale);
+    const Vector2 b = p.pivot + Vector2::Scale(p.base.max() - p.pivot, p.scale);
+    p.r = Rect::MinMaxRect(a.x, a.y, b.x, b.y);
+  }
+
+  const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
+  const float m = std::max(0.0f, std::isfinite(edgeMargin) ? edgeMargin : 0.0f) * k;
+  const float g = std::max(0.0f, std::isfinite(gap) ? gap : 0.0f) * k;
+  auto clampInto = [&](Rect& r) {
+    r.x = r.width > W - 2 * m ? m : std::clamp(r.x, m, W - m - r.width);
+    r.y = r.height > H - 2 * m ? m : std::clamp(r.y, m, H - m - r.height);
+  };
+  // How far `r` may move along an axis (0 x, 1 y) in a direction before the margin stops it.
+  auto room = [&](const Rect& r, int axis, float dir) {
+    if (axis == 0) return std::max(0.0f, dir < 0 ? r.xMin() - m : W - m - r.xMax());
+    return std::max(0.0f, dir < 0 ? r.yMin() - m : H - m - r.yMax());
+  };
+  auto move = [](Rect& r, int axis, float d) { (axis == 0 ? r.x : r.y) += d; };
+  for (Placement& p : items) clampInto(p.r);
+
+  // Push overlapping pairs apart along the axis that needs the least, each taking half of it
+  // where it has the room; a fixed rectangle (the HUD) leaves all of it to the control.
+  constexpr float kEps = 0.01f;
+  for (int round = 0; round < 400; ++round) {
+    bool moved = false;
+    auto separate = [&](Rect& a, Rect* b, const Rect& fixed) {
+      const Rect& other = b ? *b : fixed;
+      const Vector2 o = Overlap(a, other, g);
+      if (o.x <= kEps || o.y <= kEps) return;
+      const int first = o.x <= o.y ? 0 : 1;
+      for (int axis : {first, 1 - first}) {
+        const float need = axis == 0 ? o.x : o.y;
+        const float ca = axis == 0 ? a.center().x : a.center().y;
+        const float cb = axis == 0 ? other.center().x : other.center().y;
+        const float dir = ca < cb || (ca == cb && b) ? -1.0f : 1.0f;
+        const float ra = room(a, axis, dir), rb = b ? room(*b, axis, -dir) : 0.0f;
+        if (ra + rb + kEps < need) continue;  // no way out along this axis
+        float da = b ? std::min(need * 0.5f, ra) : std::min(need, ra);
+        const float db = b ? std::min(need - da, rb) : 0.0f;
+        da = std::min(ra, need - db);
+        move(a, axis, dir * da);
+        if (b) move(*b, axis, -dir * db);
+        moved = true;
+        return;
+      }
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      for (std::size_t j = i + 1; j < items.size(); ++j) separate(items[i].r, &items[j].r, Rect{});
+      for (const Rect& c : clear) separate(items[i].r, nullptr, c);
+    }
+    if (!moved) break;
+  }
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Rect& r = items[i].r;
+    if (r.xMin() < m - kEps || r.xMax() > W - m + kEps || r.yMin() < m - kEps || r.yMax() > H - m + kEps) return false;
+    auto apart = [&](const Rect& o) {
+      const Vector2 v = Overlap(r, o, 0);
+      return v.x <= kEps || v.y <= kEps;
+    };
+    for (std::size_t j = i + 1; j < items.size(); ++j)
+      if (!apart(items[j].r)) return false;
+    for (const Rect& c : clear)
+      if (!apart(c)) return false;
+  }
+  return true;
+}
+
+void OnScreenControls::Relayout() {
+  if (!started_) return;
+  const float wanted = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f);
+  // Everything back at its own size and place, to be measured.
+  for (Sized& z : sized_)
+    if (RectTransform* rt = z.rect.Get()) {
+      rt->SetLocalScale(z.base);
+      rt->anchoredPosition = z.baseAnchored;
+    }
+  std::vector<Placement> items;
+  std::vector<Placement> hidden;
+  for (Sized& z : sized_) {
+    RectTransform* rt = z.rect.Get();
+    if (!rt) continue;
+    Placement p;
+    p.z = &z;
+    const UiFrame f = UiFrame::Of(rt->gameObject());
+    p.base = f.WorldRect();
+    p.pivot = f.pivot;
+    p.pivotShare = rt->pivot;
+    for (const Label& l : z.labels) {
+      const Text* t = l.text.Get();
+      p.labelWidths.push_back(t ? t->GetWorldRect().width : 0.0f);
+    }
+    (rt->gameObject()->activeInHierarchy() ? items : hidden).push_back(std::move(p));
+  }
+  std::vector<Rect> clear;
+  for (const auto& kc : keepClear) {
+    Rect r;
+    if (GameObject* g = kc.Get(); g && Covered(g, r)) clear.push_back(r);
+  }
+
+  // The wanted size if everything fits; else a little smaller until it does. At or under
+  // their own size the controls fit as they were laid out.
+  float s = wanted;
+  while (!Place(s, items, clear) && s > std::min(wanted, 1.0f) + 1e-4f) s = std::max(std::min(wanted, 1.0f), s * 0.95f);
+  Place(s, hidden, {});  // placed again when they show
+  applied_ = s;
+
+  for (std::vector<Placement>* list : {&items, &hidden})
+    for (Placement& p : *list) {
+      RectTransform* rt = p.z->rect.Get();
+      rt->SetLocalScale(Vector2::Scale(p.z->base, p.scale));
+      const Vector2 to = p.r.min() + Vector2::Scale(p.r.size(), p.pivotShare);
+      const Vector2 ps = rt->transform()->parent() ? UiFrame::Of(rt->transform()->parent()->gameObject()).scale : Vector2::one;
+      const Vector2 d = to - p.pivot;
+      rt->anchoredPosition = p.z->baseAnchored + Vector2(ps.x != 0 ? d.x / ps.x : 0.0f, ps.y != 0 ? d.y / ps.y : 0.0f);
+      for (std::size_t i = 0; i < p.z->labels.size() && i < p.fonts.size(); ++i)
+        if (Text* t = p.z->labels[i].text.Get()) t->SetFontSize(p.fonts[i]);
+    }
 }
 
 void OnScreenControls::LateUpdate() {
@@ -339,11 +581,10 @@ void OnScreenControls::LateUpdate() {
     const bool v = ShowsNow();
     if (c->enabled() != v) c->SetEnabled(v);
   }
-  const float s = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 4.0f);
-  if (s == applied_) return;
-  applied_ = s;
-  for (Sized& z : sized_)
-    if (RectTransform* rt = z.rect.Get()) rt->SetLocalScale(z.base * s);
+  std::vector<double> sig = Signature();
+  if (sig == signature_) return;
+  signature_ = std::move(sig);
+  Relayout();
 }
 
 }  // namespace kits::touch

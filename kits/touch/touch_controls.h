@@ -19,6 +19,7 @@
 
 namespace engine {
 class RectTransform;
+class Text;
 }
 
 namespace kits::touch {
@@ -150,8 +151,15 @@ class TouchButton : public engine::MonoBehaviour,
 // Put on the canvas that holds a set of on-screen controls: the canvas draws (and catches
 // touches) only while `shown` is on and no gamepad is connected, since a pad wins over the
 // on-screen controls; every control under it (sticks, buttons, anything a finger presses) is
-// drawn at `scale` around its own centre. A look area is a region, not a control: it keeps
+// drawn at `scale` around its own pivot. A look area is a region, not a control: it keeps
 // its size. Both are process-wide: the player's settings set them.
+//
+// Sized controls are then packed: each stays inside the screen `edgeMargin` from its edges,
+// `gap` away from every other shown control and from the `keepClear` objects (the HUD over
+// them); a control pushed off an edge moves inwards, two that grow into each other move
+// apart. When the shown controls cannot all fit at `scale`, they are drawn at the largest
+// size that fits (`appliedScale`). Labels on a control follow its size but stay on one line
+// inside it and never below `minFontSize`, the control widening where a label needs it.
 class OnScreenControls : public engine::MonoBehaviour {
   FS_OBJECT(OnScreenControls, engine::MonoBehaviour)
   static inline bool shown = true;
@@ -159,22 +167,42 @@ class OnScreenControls : public engine::MonoBehaviour {
   // Empty: always. Otherwise the canvas shows only while one of these is shown, for controls
   // that belong to other canvases' forms but must lie under them (a look area under a HUD).
   std::vector<engine::Ref<engine::GameObject>> showWith;
+  // What the controls must not cover: each object with everything drawn under it.
+  std::vector<engine::Ref<engine::GameObject>> keepClear;
+  float edgeMargin = 8;   // canvas units
+  float gap = 4;          // canvas units between two controls
+  float minFontSize = 12;  // canvas units: 12 px at 1280x720
 
   // Whether on-screen controls show now.
   static bool Visible();
   // Whether this canvas shows now: Visible() and one of showWith shown.
   bool ShowsNow() const;
+  // The size the controls are drawn at: `scale` clamped, or less where they did not fit.
+  float appliedScale() const { return applied_; }
+  // Lays the controls out again now (it happens by itself when what they depend on changes).
+  void Relayout();
 
   void Start() override;
   void LateUpdate() override;
 
  private:
+  struct Label {
+    engine::Ref<engine::Text> text;
+    int baseFont = 0;
+  };
   struct Sized {
     engine::Ref<engine::RectTransform> rect;
-    engine::Vector2 base;
+    engine::Vector2 base;          // local scale
+    engine::Vector2 baseAnchored;  // anchored position
+    std::vector<Label> labels;
   };
+  struct Placement;
+  bool Place(float s, std::vector<Placement>& items, const std::vector<engine::Rect>& clear) const;
+  std::vector<double> Signature() const;
   std::vector<Sized> sized_;
+  std::vector<double> signature_;
   float applied_ = -1;
+  bool started_ = false;
 };
 
 // Ready-made controls under `parent` (a canvas or an element in one); `rect` is in the

@@ -375,9 +375,29 @@ TEST_P(Screens, SplashAndMenuScreens) {
   Take("robot-selection");
   EXPECT_GE(ExpectButtonsDrawn("Canvas/PlayerSelectionPanel"), 3);
 
+  // Long balances in the top bar, and the prices of a robot for coins and of the one for
+  // diamonds, each with its currency's icon.
+  engine::PlayerPrefs::SetInt("CashEarned", 9999999);
+  engine::PlayerPrefs::SetInt("DiamondsEarned", 123456);
+  Script("call @MainMenuManager MainMenuManager.UpdateCash\ncall @MainMenuManager MainMenuManager.UpdateDiamonds\n"
+         "tap Canvas/PlayerSelectionPanel/Right\nframes 30\n");
+  Take("robot-price");
+  ExpectButtonDrawn(Find("Canvas/PlayerSelectionPanel/Buy"));
+  ExpectLabelDrawn(Find("Canvas/TopBar/Coins"));
+  ExpectLabelDrawn(Find("Canvas/TopBar/Diamonds"));
+  Script("tap Canvas/PlayerSelectionPanel/Right\ntap Canvas/PlayerSelectionPanel/Right\n"
+         "tap Canvas/PlayerSelectionPanel/Right\nframes 30\n");
+  Take("robot-diamonds");
+  ExpectButtonDrawn(Find("Canvas/PlayerSelectionPanel/BuyWithDiamonds"));
+  Script("tap Canvas/PlayerSelectionPanel/Left\ntap Canvas/PlayerSelectionPanel/Left\n"
+         "tap Canvas/PlayerSelectionPanel/Left\ntap Canvas/PlayerSelectionPanel/Left\nframes 30\n");
+
   Script("tap Canvas/PlayerSelectionPanel/Select\nframes 30\n");
   Take("mode-selection");
   EXPECT_GE(ExpectButtonsDrawn("Canvas/ModeSelection"), 3);
+
+  // Survival is locked: greyed, with its padlock and price.
+  ExpectLabelDrawn(Find("Canvas/ModeSelection/ModeBtns/SURVIVAL/LockedMark/Price"));
 
   Script("tap Canvas/ModeSelection/ModeBtns/CAREER\nframes 30\n");
   Take("level-list");

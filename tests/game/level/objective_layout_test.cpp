@@ -9,6 +9,9 @@
 
 #include "content/register_all.h"
 #include "frontend/main_menu_manager.h"
+#include "frontend/player_selection.h"
+#include "kits/shooter/shooter_hud.h"
+#include "kits/touch/touch_controls.h"
 #include "level/main_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,8 +19,12 @@
 #include "platform/render/text/font_atlas.h"
 #include "platform/render/text/text_layout.h"
 #include "platform/ui/button.h"
+#include "platform/ui/pointer_events.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -204,16 +211,28 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAt16By9And20By9, ObjectiveLayout, ::testing::ValuesIn(Cases()), CaseName);
 
-// Every form's controls with the HUD over them: no two shown buttons overlap, and each stays
-// on the screen clear of its edges.
-class FormControlsLayout : public ::testing::TestWithParam<std::pair<int, int>> {
+// Every form's controls with the HUD over them, at the smallest, the default and the largest
+// control size: each shown control stays on the screen clear of its edges, no two overlap or
+// run into the HUD's top row, and every label reads on one line inside its control, at 12 px
+// or more at 1280x720.
+struct SizeCase {
+  int mode;
+  int w, h;
+  int percent;
+};
+
+class FormControlsLayout : public ::testing::TestWithParam<SizeCase> {
  protected:
   void SetUp() override {
+    if (!engine::FontAtlas::Default().loaded()) GTEST_SKIP() << "the game's font is not installed";
     engine::PrefsStore::SetActive(&store);
-    engine::Screen::width = GetParam().first;
-    engine::Screen::height = GetParam().second;
-    MainMenuManager::modeIndex = 0;
+    store.SetInt("settings.touchControlsSize", GetParam().percent);
+    kits::touch::OnScreenControls::scale = static_cast<float>(GetParam().percent) / 100.0f;
+    engine::Screen::width = GetParam().w;
+    engine::Screen::height = GetParam().h;
+    MainMenuManager::modeIndex = GetParam().mode;
     MainMenuManager::LevelNum = 0;
+    PlayerSelection::material_Index = 0;
     content::RegisterAll();
     engine::LogConfig::SetStderr(false);
     ASSERT_TRUE(e.LoadSceneNow("GamePlayBackUp"));
@@ -225,34 +244,113 @@ class FormControlsLayout : public ::testing::TestWithParam<std::pair<int, int>> 
   void TearDown() override {
     engine::Screen::width = 1280;
     engine::Screen::height = 720;
+    kits::touch::OnScreenControls::scale = 1;
+    PlayerSelection::material_Index = 0;
     engine::PrefsStore::SetActive(nullptr);
   }
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) e.Frame(kFrame);
   }
-  // The buttons under `root` only when given (a full panel hides what is under it).
-  void ExpectButtonsApart(const char* form, engine::GameObject* root = nullptr) {
-    SCOPED_TRACE(form);
-    struct Placed {
-      std::string path;
-      engine::Rect rect;
-    };
-    std::vector<Placed> shown;
-    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+
+  struct Placed {
+    std::string path;
+    engine::Rect rect;
+  };
+  static bool TakesFingers(engine::GameObject* g) {
+    if (g->GetComponent<kits::touch::TouchLookArea>()) return false;
+    if (g->GetComponent<engine::Selectable>()) return true;
+    for (engine::Component* c : g->components())
+      if (dynamic_cast<engine::IPointerDownHandler*>(c)) return true;
+    return false;
+  }
+  static std::vector<Placed> Shown(const std::vector<engine::GameObject*>& controls) {
+    std::vector<Placed> out;
+    for (engine::GameObject* g : controls) {
       Drawn d;
-      const engine::Graphic* g = b->GetComponent<engine::Graphic>();
-      if (!b->gameObject()->activeInHierarchy() || !g || !Find(g, d)) continue;
-      if (root && !b->transform()->IsChildOf(root->transform())) continue;
-      shown.push_back({b->gameObject()->Path(), d.rect});
+      const engine::Graphic* gr = g->GetComponent<engine::Graphic>();
+      if (gr && Find(gr, d)) out.push_back({g->Path(), d.rect});
     }
+    return out;
+  }
+  // What a finger can press on the shown form canvases, each with the labels on it.
+  std::vector<engine::GameObject*> FormControls() {
+    std::vector<engine::GameObject*> out;
+    for (kits::touch::OnScreenControls* c : engine::FindObjectsOfType<kits::touch::OnScreenControls>()) {
+      if (!c->ShowsNow() || c->GetComponent<engine::Canvas>() == nullptr) continue;
+      std::vector<engine::Transform*> stack{c->transform()};
+      while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        engine::GameObject* g = t->gameObject();
+        if (!g->activeInHierarchy()) continue;
+        if (g != c->gameObject() && TakesFingers(g)) {
+          out.push_back(g);
+          continue;
+        }
+        for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+      }
+    }
+    return out;
+  }
+
+  void ExpectControlsFit(const char* form) {
+    SCOPED_TRACE(form);
+    const std::vector<engine::GameObject*> controls = FormControls();
+    std::vector<Placed> shown = Shown(controls);
     ASSERT_GE(shown.size(), 2u);
+    // The HUD's buttons count as controls; its top row is to be kept clear of.
+    std::vector<Placed> fixed;
+    for (engine::Button* b : mm->GeneralCanvas->GetComponentsInChildren<engine::Button>()) {
+      Drawn d;
+      if (const engine::Graphic* g = b->GetComponent<engine::Graphic>(); g && Find(g, d))
+        fixed.push_back({b->gameObject()->Path(), d.rect});
+    }
+    for (const engine::Text* t : {mm->coinsText.Get(), mm->diamondsText.Get(), mm->levelNumberText.Get()}) {
+      Drawn d;
+      if (t && Find(t, d)) fixed.push_back({t->gameObject()->Path(), d.ink});
+    }
+    for (auto* hud : mm->GeneralCanvas->GetComponentsInChildren<kits::shooter::ShooterHud>())
+      for (auto* g : hud->GetComponentsInChildren<engine::Image>()) {
+        Drawn d;
+        if (Find(g, d)) fixed.push_back({g->gameObject()->Path(), d.rect});
+      }
+    if (engine::Slider* bar = mm->PlayerHealthObj.Get()) {
+      Drawn d;
+      if (Find(bar->GetComponent<engine::Graphic>(), d)) fixed.push_back({bar->gameObject()->Path(), d.rect});
+    }
+
     const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_TRUE(Inside(shown[i].rect, screen, 4)) << shown[i].path << " " << Str(shown[i].rect);
+      EXPECT_TRUE(Inside(shown[i].rect, screen, kEdgeMargin - 0.5f)) << shown[i].path << " " << Str(shown[i].rect);
       for (std::size_t j = i + 1; j < shown.size(); ++j)
         EXPECT_TRUE(Apart(shown[i].rect, shown[j].rect, 0))
             << shown[i].path << " " << Str(shown[i].rect) << " overlaps " << shown[j].path << " " << Str(shown[j].rect);
+      for (const Placed& f : fixed)
+        EXPECT_TRUE(Apart(shown[i].rect, f.rect, 0))
+            << shown[i].path << " " << Str(shown[i].rect) << " covers the HUD's " << f.path << " " << Str(f.rect);
     }
+    const float minGlyph = kMinGlyphAt720 * static_cast<float>(engine::Screen::height) / 720.0f;
+    for (engine::GameObject* g : controls) {
+      Drawn control;
+      const engine::Graphic* face = g->GetComponent<engine::Graphic>();
+      if (!face || !Find(face, control)) continue;
+      for (const engine::Text* t : g->GetComponentsInChildren<engine::Text>()) {
+        Drawn d;
+        if (t->text.empty() || !Find(t, d)) continue;
+        EXPECT_EQ(d.lines, 1) << g->Path() << " \"" << t->text << "\" at " << d.pixelSize << " px in " << Str(control.rect);
+        EXPECT_TRUE(Inside(d.ink, control.rect, 0)) << g->Path() << " \"" << t->text << "\" " << Str(d.ink)
+                                                    << " leaves its control " << Str(control.rect);
+        EXPECT_GE(static_cast<float>(d.pixelSize), minGlyph - 0.5f) << g->Path() << " \"" << t->text << "\"";
+      }
+    }
+  }
+  void PressNamed(const char* name) {
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+      if (b->gameObject()->name == name && b->gameObject()->activeInHierarchy()) {
+        b->onClick.Invoke();
+        return;
+      }
+    ADD_FAILURE() << "no shown button " << name;
   }
 
   engine::PrefsStore store;
@@ -261,32 +359,84 @@ class FormControlsLayout : public ::testing::TestWithParam<std::pair<int, int>> 
   MainManager* mm = nullptr;
 };
 
-TEST_P(FormControlsLayout, NoTwoShownButtonsOverlapInAnyForm) {
-  ExpectButtonsApart("robot");
+class CareerFormsLayout : public FormControlsLayout {};
+
+TEST_P(CareerFormsLayout, EveryFormsControlsFitApartWithReadableLabels) {
+  ExpectControlsFit("robot");
   mm->TransformToCar();
   Run(2);
   ASSERT_EQ(mm->currentState, playerstate::car);
-  ExpectButtonsApart("car");
-  mm->TransformToRobot();
-  Run(2);
-  mm->TransformToMissileLauncher();
-  Run(2);
-  ASSERT_EQ(mm->currentState, playerstate::MissileLauncher);
-  ExpectButtonsApart("missile launcher");
+  ExpectControlsFit("car");
+  // The launcher bodies with the most controls: the dragon's and the tank's, and its sight.
+  for (int robot : {0, 1, 4}) {
+    mm->TransformToRobot();
+    Run(2);
+    PlayerSelection::material_Index = robot;
+    mm->TransformToMissileLauncher();
+    Run(2);
+    ASSERT_EQ(mm->currentState, playerstate::MissileLauncher);
+    ExpectControlsFit(("launcher of robot " + std::to_string(robot)).c_str());
+    if (robot == 4) {
+      PressNamed("Sight");
+      Run(0.5);
+      ExpectControlsFit("tank sight");
+      PressNamed("Sight");
+      Run(0.5);
+    }
+  }
+  PlayerSelection::material_Index = 0;
   mm->TransformToRobot();
   Run(2);
   mm->TransformToSpaceShip();
   Run(2);
   ASSERT_EQ(mm->currentState, playerstate::Jet);
-  ExpectButtonsApart("space ship");
-  mm->Pause();
-  ExpectButtonsApart("pause", mm->pausePanel.Get());
+  ExpectControlsFit("space ship");
 }
 
-INSTANTIATE_TEST_SUITE_P(At16By9And20By9, FormControlsLayout,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
-                           return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
-                         });
+// The modes that start on a form of their own: the rocket launcher (on land and, past the
+// coast, at sea), the shooter robot and the armed car.
+class ModeFormsLayout : public FormControlsLayout {};
+
+TEST_P(ModeFormsLayout, TheStartingFormsControlsFitApartWithReadableLabels) {
+  const int mode = GetParam().mode;
+  ExpectControlsFit(mode == 1 ? "rocket launcher" : mode == 3 ? "shooter robot" : "armed car");
+  if (mode == 1 && mm->SeaMissileCanvas && mm->MissileLauncherCanvas) {
+    mm->MissileLauncherCanvas->SetActive(false);
+    mm->SeaMissileCanvas->SetActive(true);
+    Run(0.5);
+    ExpectControlsFit("sea launcher");
+  }
+}
+
+// The pause panel hides what is under it: its own buttons keep apart.
+TEST_P(CareerFormsLayout, PausePanelButtonsKeepApart) {
+  mm->Pause();
+  std::vector<engine::GameObject*> buttons;
+  for (engine::Button* b : mm->pausePanel->GetComponentsInChildren<engine::Button>()) buttons.push_back(b->gameObject());
+  std::vector<Placed> shown = Shown(buttons);
+  ASSERT_GE(shown.size(), 2u);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_TRUE(Apart(shown[i].rect, shown[j].rect, 0))
+          << shown[i].path << " " << Str(shown[i].rect) << " overlaps " << shown[j].path << " " << Str(shown[j].rect);
+}
+
+std::vector<SizeCase> SizeCases(std::initializer_list<int> modes) {
+  std::vector<SizeCase> out;
+  for (int mode : modes)
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}})
+      for (int percent : {50, 100, 200}) out.push_back({mode, w, h, percent});
+  return out;
+}
+
+std::string SizeCaseName(const ::testing::TestParamInfo<SizeCase>& i) {
+  static const char* names[] = {"Career", "RocketLauncher", "Survival", "Shooter", "ArmedCar"};
+  return std::string(names[i.param.mode]) + "_" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h) + "_" +
+         std::to_string(i.param.percent) + "pc";
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEverySizeAt16By9And20By9, CareerFormsLayout, ::testing::ValuesIn(SizeCases({0})), SizeCaseName);
+INSTANTIATE_TEST_SUITE_P(AtEverySizeAt16By9And20By9, ModeFormsLayout, ::testing::ValuesIn(SizeCases({1, 3, 4})),
+                         SizeCaseName);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text.h"
 
 using namespace engine;
 using namespace kits::touch;
@@ -278,3 +279,91 @@ TEST_F(TouchKit, AMouseClickOnTheLookAreaTakesTheMouseWhereItCanBeCaptured) {
 }
 
 }  // namespace
+
+// Controls grown past the screen's edge, into each other or onto what they must keep clear
+// of are packed: inside the margin, apart, and off the kept-clear HUD; the labels follow the
+// size on one line and never under the floor.
+namespace {
+GameObject* Box(GameObject* parent, const char* name, Vector2 centre, Vector2 size, const char* label = nullptr) {
+  GameObject* g = GameObject::Create(name, parent->transform());
+  auto* rt = g->AddComponent<RectTransform>();
+  rt->SetAnchors(centre, centre);
+  rt->sizeDelta = size;
+  if (label) {
+    GameObject* l = GameObject::Create("Label", g->transform());
+    l->AddComponent<RectTransform>()->Stretch();
+    auto* t = l->AddComponent<Text>();
+    t->text = label;
+    t->SetFontSize(22);
+  }
+  return g;
+}
+bool Apart(const Rect& a, const Rect& b) {
+  return a.xMax() <= b.xMin() + 0.01f || b.xMax() <= a.xMin() + 0.01f || a.yMax() <= b.yMin() + 0.01f ||
+         b.yMax() <= a.yMin() + 0.01f;
+}
+}  // namespace
+
+TEST_F(TouchKit, GrownControlsStayInsideApartAndOffTheKeptClearHud) {
+  GameObject* a = Box(canvas, "A", {0.9f, 0.5f}, {200, 64}, "LAUNCHER");
+  GameObject* b = Box(canvas, "B", {0.9f, 0.6f}, {200, 64}, "JET");
+  GameObject* top = Box(canvas, "Hud", {0.9f, 0.93f}, {200, 64});
+  for (GameObject* g : {a, b}) g->AddComponent<PressPad>();
+  auto* c = canvas->AddComponent<OnScreenControls>();
+  c->keepClear = {top};
+  struct Case {
+    float scale;
+    int font;  // the label's size
+  } cases[] = {{2, 44}, {0.5f, 12}, {1, 22}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.scale);
+    OnScreenControls::scale = k.scale;
+    Frames(2);
+    EXPECT_FLOAT_EQ(c->appliedScale(), k.scale);
+    const Rect ra = RectTransform::Of(a)->GetWorldRect(), rb = RectTransform::Of(b)->GetWorldRect();
+    const Rect rt = RectTransform::Of(top)->GetWorldRect();
+    for (const Rect& r : {ra, rb}) {
+      EXPECT_GE(r.xMin(), 8 - 0.01f);
+      EXPECT_LE(r.xMax(), 1280 - 8 + 0.01f);
+      EXPECT_GE(r.yMin(), 8 - 0.01f);
+      EXPECT_TRUE(Apart(r, rt));
+    }
+    EXPECT_TRUE(Apart(ra, rb));
+    EXPECT_NEAR(ra.height, 64 * k.scale, 0.01f);
+    EXPECT_EQ(a->transform()->GetChild(0)->gameObject()->GetComponent<Text>()->fontSize(), k.font);
+  }
+  // Back at its own size a control is where it was laid out.
+  EXPECT_NEAR(RectTransform::Of(a)->GetWorldRect().center().x, 0.9f * 1280, 0.01f);
+  OnScreenControls::scale = 1;
+}
+
+TEST_F(TouchKit, ControlsThatCannotAllFitAtTheSizeTakeTheLargestThatFits) {
+  // Four bars across the screen fill its height at their own size: no room on either axis.
+  std::vector<GameObject*> column;
+  for (int i = 0; i < 4; ++i) {
+    column.push_back(Box(canvas, "B", {0.5f, 0.125f + 0.25f * static_cast<float>(i)}, {1200, 160}));
+    column.back()->AddComponent<PressPad>();
+  }
+  auto* c = canvas->AddComponent<OnScreenControls>();
+  OnScreenControls::scale = 2;
+  Frames(2);
+  EXPECT_GT(c->appliedScale(), 1.0f);
+  EXPECT_LT(c->appliedScale(), 2.0f);
+  for (std::size_t i = 0; i < column.size(); ++i)
+    for (std::size_t j = i + 1; j < column.size(); ++j)
+      EXPECT_TRUE(Apart(RectTransform::Of(column[i])->GetWorldRect(), RectTransform::Of(column[j])->GetWorldRect()));
+  OnScreenControls::scale = 1;
+}
+
+TEST_F(TouchKit, ALabelTooLongForItsShrunkControlWidensIt) {
+  GameObject* b = Box(canvas, "B", {0.5f, 0.5f}, {130, 56}, "FIRE BREATH");
+  b->AddComponent<PressPad>();
+  canvas->AddComponent<OnScreenControls>();
+  OnScreenControls::scale = 0.5f;
+  Frames(2);
+  auto* t = b->transform()->GetChild(0)->gameObject()->GetComponent<Text>();
+  EXPECT_EQ(t->fontSize(), 12);
+  EXPECT_GT(RectTransform::Of(b)->GetWorldRect().width, 65.0f);
+  EXPECT_NEAR(RectTransform::Of(b)->GetWorldRect().height, 28.0f, 0.01f);
+  OnScreenControls::scale = 1;
+}
