@@ -643,8 +643,12 @@ void BuildDailyRewards(GameObject* canvas, MainMenuManager* menu) {
     engine::Image* glow = MakeSelectionFrame("Glow", g, {134, 176});
     tile->claimableMark = glow->gameObject();
     MakeLabel("DayLabel", g, {0.5f, 0.82f}, {120, 36}, "DAY " + std::to_string(d), 22);
-    // What the kit lists for the day: diamonds on days 2 and 4, coins on the others.
-    tile->amountText = MakePrice("Amount", g, {0.5f, 0.45f}, {116, 40}, "", d == 2 || d == 4, 24, kGold);
+    // What the kit lists for the day, with the icon of what the day pays; a day that pays
+    // diamonds besides its coins shows them under it.
+    const DailyRewardPayout::Pay& pay = DailyRewardPayout::kTable[d - 1];
+    tile->amountText = MakePrice("Amount", g, {0.5f, 0.47f}, {116, 40}, "", pay.coins == 0, 24, kGold);
+    if (pay.coins > 0 && pay.diamonds > 0)
+      MakePrice("Bonus", g, {0.5f, 0.25f}, {116, 36}, "+" + std::to_string(pay.diamonds), true, 22, kDiamond);
     engine::Image* done = MakeImage("Claimed", g, {0.5f, 0.5f}, {128, 170}, Color(0.1f, 0.5f, 0.2f, 0.6f));
     done->raycastTarget = false;
     done->sprite = "rounded";

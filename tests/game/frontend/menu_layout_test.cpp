@@ -14,6 +14,7 @@
 
 #include "content/register_all.h"
 #include "content/scenes/frontend_scenes.h"
+#include "content/scenes/ui_builders.h"
 #include "frontend/main_menu_manager.h"
 #include "frontend/player_selection.h"
 #include "level/progress/progress.h"
@@ -200,11 +201,24 @@ class MenuLayoutTest : public FrontendTest {
         for (engine::Transform* p = t->transform()->parent(); p && !on; p = p->parent())
           if (auto* g = p->gameObject()->GetComponent<engine::Graphic>(); g && g->enabled()) on = g;
         Drawn parent;
-        if (on && Find(items, on, parent) && parent.rect.width < w - 1) {
+        // (A full-screen backdrop is the screen's job.)
+        const bool onElement = on && Find(items, on, parent) && parent.rect.width < w - 1;
+        if (onElement) {
           EXPECT_TRUE(Inside(d.ink, parent.rect, 0)) << Str(d.ink) << " leaves " << on->gameObject()->name << " "
                                                      << Str(parent.rect);
         }
         EXPECT_TRUE(Inside(d.ink, screen, kEdgeMargin)) << Str(d.ink) << " within the screen's edge margin";
+        // A currency icon beside its number: clear of it, on the same element, on the screen.
+        if (auto* fit = t->GetComponent<content::build::FitLabel>(); fit && fit->icon) {
+          Drawn icon;
+          ASSERT_TRUE(Find(items, fit->icon->GetComponent<engine::Graphic>(), icon)) << "icon not drawn";
+          EXPECT_TRUE(Apart(icon.rect, d.ink, 0)) << "icon " << Str(icon.rect) << " over its number " << Str(d.ink);
+          EXPECT_LE(icon.rect.xMax(), d.ink.xMin() + 0.5f) << "icon not left of its number";
+          if (onElement) {
+            EXPECT_TRUE(Inside(icon.rect, parent.rect, 0)) << "icon " << Str(icon.rect) << " leaves " << Str(parent.rect);
+          }
+          EXPECT_TRUE(Inside(icon.rect, screen, kEdgeMargin)) << "icon " << Str(icon.rect) << " within the edge margin";
+        }
         texts.push_back({path, d.ink, t->transform()});
       }
       for (engine::Button* b : r->GetComponentsInChildren<engine::Button>(false)) {
