@@ -80,9 +80,9 @@ void SensitivityHandler::CheckHealth() {
     endNoted_ = true;
     return;
   }
-  kits::shooter::ThirdPersonController* body = _player.Get();
+  kits::shooter::ShooterCharacter* body = WatchedKit();
   if (!body) {
-    engine::Debug::LogError("SensitivityHandler: _player is not set; no refill offer");
+    engine::Debug::LogError("SensitivityHandler: no played form and _player is not set; no refill offer");
     return;
   }
   if (body->currentHealth() <= kOfferAtHealth && !isHealthGiven) {
@@ -105,7 +105,6 @@ void SensitivityHandler::watchVideoForHealth() {
 }
 
 void SensitivityHandler::GiveHealthReward() {
-  if (_player) _player->SetHealth(kRefilledHealth);
   isHealthGiven = false;
   CloseOffer();
   if (RewardManager* r = RewardManager::instance.Get()) r->ShowSuccessHealthPopUp();
@@ -115,7 +114,6 @@ void SensitivityHandler::GiveHealthReward() {
 
 void SensitivityHandler::deductCoinsForHealth() {
   ProgressStore::Add(ProgressStore::CashEarned, -kRefillPrice, 0);  // the balance is not tested
-  if (_player) _player->SetHealth(kRefilledHealth);
   Refill();
   isHealthGiven = false;
   CloseOffer();
@@ -134,9 +132,39 @@ void SensitivityHandler::CloseOffer() {
   if (videoPanel) videoPanel->SetActive(false);
 }
 
-// The refill reaches every form through the first shown health mirror.
+engine::GameObject* SensitivityHandler::PlayedForm() {
+  MainManager* level = MainManager::Instance.Get();
+  if (!level) return nullptr;
+  const auto shown = [](const engine::Ref<engine::GameObject>& r) {
+    engine::GameObject* g = r.Get();
+    return g && g->activeInHierarchy() ? g : nullptr;
+  };
+  // The shooter mode's character stands in for the hidden robot.
+  for (const auto* r : {&level->vBotShooter, &level->Robot, &level->Car, &level->SpaceJet})
+    if (engine::GameObject* g = shown(*r)) return g;
+  for (const auto* list : {&level->MissileLauncherObj, &level->SeaMissileLauncher})
+    for (const auto& r : *list)
+      if (engine::GameObject* g = shown(r)) return g;
+  return nullptr;
+}
+
+kits::shooter::ShooterCharacter* SensitivityHandler::WatchedKit() const {
+  if (kits::shooter::ShooterCharacter* kit = HealthManager::KitHealthOf(PlayedForm())) return kit;
+  return _player.Get();
+}
+
+// The played form is filled and mirrored into the others from its own mirror: mirrored
+// from another form's, a vehicle's old health would be copied back over the refill.
 void SensitivityHandler::Refill() {
-  if (HealthManager* mirror = engine::FindObjectOfType<HealthManager>()) {
+  kits::shooter::ShooterCharacter* kit = WatchedKit();
+  if (!kit) {
+    engine::Debug::LogError("SensitivityHandler: no played form and _player is not set; nothing refilled");
+    return;
+  }
+  kit->SetHealth(kRefilledHealth);
+  // Without a level naming the form, the first shown mirror.
+  HealthManager* mirror = PlayedForm() ? kit->GetComponent<HealthManager>() : engine::FindObjectOfType<HealthManager>();
+  if (mirror) {
     mirror->damageReceived();
     mirror->damageReceivedTraffic();
   }

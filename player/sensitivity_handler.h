@@ -12,6 +12,7 @@ namespace kits::car {
 class CarKitSettings;
 }
 namespace kits::shooter {
+class ShooterCharacter;
 class ThirdPersonController;
 }
 
@@ -45,6 +46,12 @@ class SensitivityHandler : public engine::MonoBehaviour {
   void GiveHealthReward();
   void deductCoinsForHealth();
   void dontWatchVideo();
+
+  // The form the player plays now: the shooter mode's own character while it is shown, else
+  // the level's first shown form. Null without a level controller or with every form hidden.
+  static engine::GameObject* PlayedForm();
+  // The kit health the offer watches and a refill fills: the played form's, else `_player`'s.
+  kits::shooter::ShooterCharacter* WatchedKit() const;
 
  private:
   void Refill();

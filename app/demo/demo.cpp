@@ -14,6 +14,7 @@
 
 #include "app/demo/hand.h"
 #include "app/demo/pilot.h"
+#include "app/demo/shot_count.h"
 #include "app/demo/witness.h"
 #include "frontend/daily_reward_payout.h"
 #include "frontend/main_menu_manager.h"
@@ -55,6 +56,15 @@ constexpr int kRefillCoins = 1000;
 constexpr int kTries = 2;
 
 bool Shown(const engine::Ref<GameObject>& g) { return g.Get() && g->activeInHierarchy(); }
+
+// What the weapons fired, the laser's time on and the powers used: "84 shots, 3.5 s of
+// laser, 2 powers".
+std::string ShotsLine(const ShotCount& shots, const Pilot& pilot) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%d shots, %.1f s of laser, %d powers", shots.rounds(), shots.laserSeconds(),
+                pilot.powers());
+  return b;
+}
 
 std::string SceneName() { return engine::Engine::Current()->activeScene().name(); }
 
@@ -343,6 +353,7 @@ Outcome Demo::PlayLevel(int mode) {
   error_.clear();
   pilot_.emplace(hand_, mode);
   Witness witness(mode);
+  ShotCount shots;
   // For whoever tunes the pilot: a status line a second on the error stream.
   const char* traceEnv = std::getenv("FORMSHIFT_DEMO_TRACE");
   const bool trace = traceEnv != nullptr;
@@ -381,6 +392,7 @@ Outcome Demo::PlayLevel(int mode) {
     if (!host_.idle) pilot_->Step(time_ - start, host_.dt);
     if (!Frame()) break;
     witness.Watch(time_ - start);
+    shots.Watch(host_.dt);
     if (trace && time_ - start >= nextTrace) {
       nextTrace += traceEvery;
       *host_.err << "demo: trace: " << witness.Status(time_ - start) << "; aim " << pilot_->aim() << "\n";
@@ -409,7 +421,7 @@ Outcome Demo::PlayLevel(int mode) {
     o.note = "no win or loss within " + Seconds(LevelCap()) + " game seconds: counted as lost";
   }
   const std::string pilot = host_.idle ? std::string("pilot: idle, hands off the controls")
-                                       : "pilot: " + std::to_string(pilot_->shots()) + " shots, " +
+                                       : "pilot: " + ShotsLine(shots, *pilot_) + ", " +
                                              std::to_string(pilot_->formChanges()) + " form changes, " +
                                              std::to_string(static_cast<int>(pilot_->travelled())) +
                                              " m driven, " + Seconds(pilot_->dodges() * host_.dt) +

@@ -716,14 +716,14 @@ void Pilot::Fire(const Target& target, GameObject* form, double t) {
   if (!power.empty() && t >= nextPower_) {
     engine::Button* b = power[static_cast<std::size_t>(powerTurn_++) % power.size()];
     if (hand_.Tap(b->gameObject(), no)) {
-      ++shots_;
+      ++powers_;
       nextPower_ = t + kPowerEvery;
       return;  // one finger a frame is plenty
     }
   }
   if (!fire.empty() && t >= nextShot_) {
-    engine::Button* b = fire[static_cast<std::size_t>(shots_) % fire.size()];
-    if (hand_.Tap(b->gameObject(), no)) ++shots_;
+    engine::Button* b = fire[static_cast<std::size_t>(fireTaps_) % fire.size()];
+    if (hand_.Tap(b->gameObject(), no)) ++fireTaps_;
     // A firearm takes a tap a shot: tapped as fast as fingers go.
     nextShot_ = t + (shooter ? kShooterShotEvery : kShotEvery);
   }

@@ -32,7 +32,9 @@ class Pilot {
   void Step(double t, double dt);
   // What it went for last, for the log ("enemy Droid3 at 12 m").
   const std::string& aim() const { return aim_; }
-  int shots() const { return shots_; }
+  // Taps on push fire controls (what they fired is the weapons' own count) and on powers.
+  int fireTaps() const { return fireTaps_; }
+  int powers() const { return powers_; }
   int formChanges() const { return formChanges_; }
   float travelled() const { return travelled_; }  // metres the player's forms moved
   int dodges() const { return dodges_; }  // frames spent out of a laser car's way
@@ -88,7 +90,8 @@ class Pilot {
   int mode_;
   std::string aim_;
   std::string drive_;  // what the vehicle's pedals are doing this frame, for the trace
-  int shots_ = 0;
+  int fireTaps_ = 0;
+  int powers_ = 0;
   int formChanges_ = 0;
   float travelled_ = 0;
   engine::Ref<engine::GameObject> lastFormObj_;

@@ -515,38 +515,50 @@ void WalkCycle::AddLimb(engine::Transform* limb, float phase, float swing) {
   swings.push_back(swing);
 }
 
+void Gait::Measure(const Vector3& at, float dt, float stride, float fastest, float& speed, float& cycle) {
+  float ground = 0;
+  if (tracking_) {
+    const float dx = at.x - last_.x, dz = at.z - last_.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d < fastest * dt) ground = d / dt;
+  }
+  last_ = at;
+  tracking_ = true;
+  // Smoothed, so the limbs ease in and settle instead of snapping.
+  speed += (ground - speed) * (1 - std::exp(-10 * dt));
+  if (speed < 0.02f) speed = 0;
+  if (stride > 0) cycle = std::fmod(cycle + speed * dt / stride, 1.0f);
+}
+
+bool Gait::Posing(const engine::Renderer* look, float speed) {
+  if (look && !look->isVisible()) return false;
+  const bool settled = holdAtRest_ && resting_ && speed == 0;
+  resting_ = speed == 0;
+  return !settled;
+}
+
+float Gait::Angle(float swing, float speed, float fullSpeed, float cycle, float phase) {
+  const float amount = fullSpeed > 0 ? std::min(speed / fullSpeed, 1.0f) : 0;
+  constexpr float kTau = 6.2831853f;
+  return swing * amount * std::sin(kTau * (cycle + phase));
+}
+
 void WalkCycle::OnEnable() {
   // Shown again somewhere else (a form change puts it where the last form was): no step.
-  hasLast_ = false;
+  gait_.Restart();
 }
 
 void WalkCycle::LateUpdate() {
   const float dt = engine::Time::deltaTime;
   if (dt <= 0) return;  // paused
-  const Vector3 at = transform()->position();
-  float ground = 0;
-  if (hasLast_) {
-    const float dx = at.x - last_.x, dz = at.z - last_.z;
-    const float d = std::sqrt(dx * dx + dz * dz);
-    // Further than any form runs in a frame is a jump in place (respawn, form change).
-    constexpr float kFastest = 40;
-    if (d < kFastest * dt) ground = d / dt;
-  }
-  last_ = at;
-  hasLast_ = true;
-  // Smoothed, so the limbs ease in and settle instead of snapping.
-  speed += (ground - speed) * (1 - std::exp(-10 * dt));
-  if (speed < 0.02f) speed = 0;
-  if (stride > 0) cycle = std::fmod(cycle + speed * dt / stride, 1.0f);
-  if (engine::Renderer* r = look.Get(); r && !r->isVisible()) return;
-  const float amount = fullSpeed > 0 ? std::min(speed / fullSpeed, 1.0f) : 0;
-  constexpr float kTau = 6.2831853f;
+  // Further than any form runs in a frame is a jump in place.
+  constexpr float kFastest = 40;
+  gait_.Measure(transform()->position(), dt, stride, kFastest, speed, cycle);
+  if (!gait_.Posing(look.Get(), speed)) return;
   for (std::size_t i = 0; i < limbs.size(); ++i) {
     engine::Transform* limb = limbs[i].Get();
     if (!limb) continue;
-    const float phase = i < phases.size() ? phases[i] : 0;
-    const float swing = i < swings.size() ? swings[i] : 0;
-    const float a = swing * amount * std::sin(kTau * (cycle + phase));
+    const float a = Gait::Angle(i < swings.size() ? swings[i] : 0, speed, fullSpeed, cycle, i < phases.size() ? phases[i] : 0);
     if (i == 0) angle = a;
     limb->SetLocalRotation(Quaternion::Euler(a, 0, 0));
   }

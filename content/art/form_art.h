@@ -82,6 +82,36 @@ std::shared_ptr<engine::Material> LauncherPaintMaterial();
 
 // ---- walking -------------------------------------------------------------------------------
 
+// The walk every walking look shares (the forms' WalkCycle, the figures' LimbSwing): the
+// ground speed measured from where the walker is each frame and smoothed, a cycle that
+// advances with the distance walked (one a `stride`), and limbs that swing with it, further
+// as the speed nears `fullSpeed`, straight when it stands. Limbs are posed only while the
+// look was drawn at the last frame; the speed is measured either way.
+class Gait {
+ public:
+  // `holdAtRest`: once standing the limbs are left as they are (another component may pose
+  // them, as a seat does); otherwise they are held straight.
+  explicit Gait(bool holdAtRest) : holdAtRest_(holdAtRest), resting_(holdAtRest) {}
+
+  // The next measure starts afresh (shown again, moved to another parent): no step.
+  void Restart() { tracking_ = false; }
+  // One frame at `at`: a horizontal step faster than `fastest` m/s is a jump in place
+  // (placed, respawned, a form change) and counts as standing. Updates `speed` (m/s) and
+  // `cycle` (0..1).
+  void Measure(const engine::Vector3& at, float dt, float stride, float fastest, float& speed, float& cycle);
+  // Whether the limbs are to be posed this frame: seen (`look` empty counts as seen) and not
+  // already settled at rest. Call once a frame, after Measure.
+  bool Posing(const engine::Renderer* look, float speed);
+  // A limb's swing now, degrees about its X axis.
+  static float Angle(float swing, float speed, float fullSpeed, float cycle, float phase);
+
+ private:
+  engine::Vector3 last_;
+  bool tracking_ = false;
+  bool holdAtRest_;
+  bool resting_;
+};
+
 // Swings the limbs of a walking form with its ground speed: the cycle advances with the
 // distance walked (one full cycle a `stride`), the swing grows with the speed up to
 // `fullSpeed`, and the limbs settle straight when the form stands still. Only the limbs'
@@ -104,8 +134,7 @@ class WalkCycle : public engine::MonoBehaviour {
   void LateUpdate() override;
 
  private:
-  engine::Vector3 last_;
-  bool hasLast_ = false;
+  Gait gait_{false};
 };
 
 }  // namespace content::art

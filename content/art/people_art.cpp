@@ -57,40 +57,33 @@ FS_REGISTER(Spinner) {
 
 // ---- movements ------------------------------------------------------------------------------
 
-void LimbSwing::OnEnable() { tracking_ = false; }
+void LimbSwing::OnEnable() { gait_.Restart(); }
 
 void LimbSwing::LateUpdate() {
   const float dt = engine::Time::deltaTime;
   if (dt <= 0) return;
   const engine::Transform* t = transform();
-  const Vector3 here = t->localPosition();
-  if (!tracking_ || t->parent() != lastParent_) {
-    last_ = here;
+  // Measured in the parent's space: a figure carried does not walk.
+  if (t->parent() != lastParent_) {
+    gait_.Restart();
     lastParent_ = t->parent();
-    tracking_ = true;
   }
-  Vector3 step = here - last_;
-  step.y = 0;
-  last_ = here;
-  float v = step.magnitude() / dt;
-  if (v > 25) v = 0;  // placed, not walked (a spawn, a pooled show)
-  speed += (v - speed) * std::min(1.0f, dt * 8);
-  if (speed < 0.05f) speed = 0;
-  if (engine::Renderer* w = watch.Get(); w && !w->isVisible()) return;
-  if (speed == 0 && resting_) return;
   constexpr float kTwoPi = 6.2831853f;
-  phase = std::fmod(phase + speed / std::max(stride, 0.1f) * kTwoPi * dt, kTwoPi);
-  const float reach = std::clamp(speed / std::max(fullSpeed, 0.1f), 0.0f, 1.0f);
-  const float s = std::sin(phase) * reach;
-  // An arm goes forward with the other side's leg.
-  const auto turn = [](const engine::Ref<engine::Transform>& limb, float degrees) {
-    if (engine::Transform* l = limb.Get()) l->SetLocalRotation(Quaternion::Euler(degrees, 0, 0));
+  constexpr float kFastest = 25;  // m/s: faster is placed, not walked (a spawn, a pooled show)
+  float cycle = phase / kTwoPi;
+  gait_.Measure(t->localPosition(), dt, std::max(stride, 0.1f), kFastest, speed, cycle);
+  phase = cycle * kTwoPi;
+  if (!gait_.Posing(watch.Get(), speed)) return;
+  const float full = std::max(fullSpeed, 0.1f);
+  // An arm goes forward with the other side's leg: half a cycle from its own side's.
+  const auto turn = [&](const engine::Ref<engine::Transform>& limb, float swing, float half) {
+    if (engine::Transform* l = limb.Get())
+      l->SetLocalRotation(Quaternion::Euler(Gait::Angle(swing, speed, full, cycle, half), 0, 0));
   };
-  turn(leftLeg, legSwing * s);
-  turn(rightLeg, -legSwing * s);
-  turn(leftArm, -armSwing * s);
-  turn(rightArm, armSwing * s);
-  resting_ = speed == 0;
+  turn(leftLeg, legSwing, 0);
+  turn(rightLeg, legSwing, 0.5f);
+  turn(leftArm, armSwing, 0.5f);
+  turn(rightArm, armSwing, 0);
 }
 
 void SeatedPose::LateUpdate() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "content/art/form_art.h"
 #include "platform/core/mono_behaviour.h"
 #include "platform/math/vector3.h"
 
@@ -60,10 +61,8 @@ class LimbSwing : public engine::MonoBehaviour {
   void LateUpdate() override;
 
  private:
-  engine::Vector3 last_;
+  Gait gait_{true};  // at rest the limbs are left alone: a seat bends the legs
   const engine::Transform* lastParent_ = nullptr;
-  bool tracking_ = false;
-  bool resting_ = true;
 };
 
 // On a figure's body: while the figure is carried (it has a parent: the officer in his car)

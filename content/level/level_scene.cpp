@@ -87,10 +87,16 @@ void FormDeath::OnDead() {
   if (MainManager* level = MainManager::Instance.Get()) level->LevelFailed();
 }
 
-FS_REGISTER(HurtSignal) {}
+FS_REGISTER(HurtSignal) { t.Field("followPlayedForm", &HurtSignal::followPlayedForm); }
 
 void HurtSignal::Update() {
-  auto* kit = GetComponent<kits::shooter::ShooterCharacter>();
+  kits::shooter::ShooterCharacter* kit = followPlayedForm ? HealthManager::KitHealthOf(SensitivityHandler::PlayedForm())
+                                                          : GetComponent<kits::shooter::ShooterCharacter>();
+  // Another form is another health: its first reading is no hurt.
+  if (watched_.Get() != kit) {
+    watched_ = kit;
+    last_ = -1;
+  }
   if (!kit) return;
   const float h = kit->currentHealth();
   if (last_ >= 0 && h < last_) onHurt.Invoke();
@@ -666,8 +672,11 @@ struct Builder {
     robotMirror->isThirdPerson = true;
     auto* robotKit = robot->GetComponent<kits::shooter::ThirdPersonController>();
     WireHealth(robot, robotKit, robotMirror);
-    // One route only: a second CheckHealth for the same hit would take the offer away.
-    robot->AddComponent<HurtSignal>()->onHurt.AddPersistentListener(offer, "SensitivityHandler.CheckHealth");
+    // One route only: a second CheckHealth for the same hit would take the offer away. It
+    // watches the form the player plays: the robot, a vehicle, or the shooter mode's character.
+    auto* hurt = offer->gameObject()->AddComponent<HurtSignal>();
+    hurt->followPlayedForm = true;
+    hurt->onHurt.AddPersistentListener(offer, "SensitivityHandler.CheckHealth");
     offer->_player = robotKit;
     robot->AddComponent<GetMissionScript>();
     AddAnimator(robot);

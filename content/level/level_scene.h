@@ -34,16 +34,19 @@ class FormDeath : public engine::MonoBehaviour {
   void OnDead();
 };
 
-// On the robot: raises `onHurt` on the frame its kit health has gone down, whatever hurt
-// it (the kit's own damage, or hit points mirrored in from the game's damage).
+// Raises `onHurt` on the frame a kit health has gone down, whatever hurt it (the kit's own
+// damage, or hit points mirrored in from the game's damage): its own object's kit, or with
+// `followPlayedForm` the kit of the form the player plays now, whichever that is.
 class HurtSignal : public engine::MonoBehaviour {
   FS_OBJECT(HurtSignal, engine::MonoBehaviour)
   engine::Event onHurt;
+  bool followPlayedForm = false;
 
   void Update() override;
 
  private:
   float last_ = -1;
+  engine::Ref<engine::Object> watched_;  // the kit `last_` was read from
 };
 
 // In the objective window: what wins the level in the mode being played, under the

@@ -15,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/time/time.h"
 #include "platform/ui/image.h"
 
 using engine::Vector3;
@@ -30,6 +31,7 @@ FS_REGISTER(EnemyCar) {
   t.Field("isDead", &EnemyCar::isDead);
   t.Field("canFire", &EnemyCar::canFire);
   t.Field("isCalled", &EnemyCar::isCalled);
+  t.Static("debugLog", &EnemyCar::debugLog);
   t.Op("StartFire", &EnemyCar::StartFire);
   t.Op("EnemyCarHealthHandler", &EnemyCar::EnemyCarHealthHandler);
 }
@@ -43,16 +45,30 @@ void EnemyCar::ShowLaser(bool on) {
   if (laser) laser->SetActive(on);
 }
 
-// The first object tagged "Player", kept while it stays shown and tagged and the level's
-// form is the same: searching the whole scene every frame, for every car, costs more than
-// the rest of the car's frame.
+// The target is kept while it stays shown and tagged and the level's form is the same.
+// When it must be found again, the level's own record of the player comes first (its
+// current form, or the body it names while that form is hidden); only without one is the
+// scene searched for the first shown object tagged "Player", and a search that found
+// nothing waits a moment before the next, so that no car searches every frame.
 engine::GameObject* EnemyCar::Target() {
   MainManager* mm = MainManager::Instance.Get();
   const int form = mm ? static_cast<int>(mm->currentState) : -1;
+  const auto usable = [](const engine::GameObject* g) { return g && g->activeInHierarchy() && g->CompareTag("Player"); };
   engine::GameObject* g = player.Get();
-  if (!g || form != targetForm_ || !g->activeInHierarchy() || !g->CompareTag("Player")) {
+  if (usable(g) && form == targetForm_) return g;
+  targetForm_ = form;
+  engine::Ref<engine::GameObject> watched;
+  if (engine::GameObject* f = road::FollowForm(watched); usable(f)) {
+    player = f;
+    return f;
+  }
+  const float now = engine::Time::time;
+  if (g || now >= nextSearch_ || now < lastSearch_) {
     player = engine::GameObject::FindWithTag("Player");
-    targetForm_ = form;
+    lastSearch_ = now;
+    nextSearch_ = player ? now : now + kSearchPause;
+  } else {
+    player = nullptr;
   }
   return player.Get();
 }
@@ -73,7 +89,7 @@ void EnemyCar::Update() {
   if (d < kRange && !called) {
     InvokeRepeating("StartFire", 0, kCyclePeriod);
     called = true;
-    engine::Debug::Log("calling");
+    if (debugLog) engine::Debug::Log("calling");
   } else if (d > kRange) {
     called = false;
     CancelInvoke();  // a burst already on is a sequence and runs to its end
@@ -96,15 +112,15 @@ void EnemyCar::Hunt(float d) {
   a->speed = holding_ ? 0 : std::min(huntSpeed_, std::sqrt(2 * brake * gap));
 }
 
-// What the beam hits is written to the debug log when that changes, not every frame of the
-// burst.
+// With the debug log on, what the beam hits is written when that changes, not every frame
+// of the burst.
 void EnemyCar::FireRay() {
   engine::Collider* hitCollider = BeamHit();
   if (!hitCollider) {
     lastLogged_ = nullptr;
     return;
   }
-  if (lastLogged_.Get() != hitCollider) {
+  if (debugLog && lastLogged_.Get() != hitCollider) {
     lastLogged_ = hitCollider;
     engine::Debug::Log(hitCollider->name());
   }

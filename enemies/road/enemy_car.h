@@ -31,6 +31,13 @@ class EnemyCar : public engine::MonoBehaviour {
   // m past the stopping distance the player must get before a holding car drives again.
   static constexpr float kResumeMargin = 1;
 
+  // s a search for the player that found nothing waits before the next.
+  static constexpr float kSearchPause = 0.25f;
+
+  // Process-wide: the cars write their firing start ("calling") and what their beams meet to
+  // the log. Off unless asked for: a level of laser cars would flood the log.
+  static inline bool debugLog = false;
+
   // The component type that marks what the beam drains: the player's own laser.
   static inline std::string playerLaserType = "LaserScript";
 
@@ -61,6 +68,8 @@ class EnemyCar : public engine::MonoBehaviour {
 
   engine::SequenceRef burst_;
   int targetForm_ = -1;          // the level's form when `player` was looked up
+  float lastSearch_ = -1;        // game time of the last scene search for the player
+  float nextSearch_ = -1;        // no scene search before this game time
   float huntSpeed_ = -1;         // the agent's own speed; negative: not read yet
   bool holding_ = false;         // stopped at the stopping distance
   std::array<engine::RaycastHit, 8> hits_{};

@@ -10,6 +10,9 @@ set MainMenuManager.LevelNum 0
 wait 1
 expect scene GamePlayBackUp
 set @MainManager MainManager.carHealth 100000
+# The droid's shots bring the car low: the refill offer of the level, which would stop play
+# under the fight, counts as used.
+set @SensitivityHandler SensitivityHandler.isHealthGiven true
 call @MainManager MainManager.TransformFunction
 wait 3
 expect field @MainManager MainManager.currentState car

@@ -61,7 +61,10 @@ class EnemyCarTest : public EnemyScene {
     player = Make("PlayerCar", {0, 0.5f, 19});
     player->tag = "Player";
   }
-  ~EnemyCarTest() override { EnemyCar::playerLaserType = "LaserScript"; }
+  ~EnemyCarTest() override {
+    EnemyCar::playerLaserType = "LaserScript";
+    EnemyCar::debugLog = false;
+  }
 
   void PlayerAt(float z) { player->transform()->SetPosition({0, 0.5f, z}); }
 
@@ -74,13 +77,11 @@ class EnemyCarTest : public EnemyScene {
 // Delayed calls run from the frame after they are made on: "at once" is the next frame,
 // not after the first 4 s period.
 TEST_F(EnemyCarTest, InsideRangeTheFirstBurstStartsAtOnce) {
-  engine::LogCapture log;
   Step(2);
   EXPECT_TRUE(car->called);
   EXPECT_TRUE(car->canFire);
   EXPECT_TRUE(laser->activeSelf());
   EXPECT_TRUE(car->IsInvoking("StartFire"));
-  EXPECT_TRUE(log.Contains("calling"));
 }
 
 TEST_F(EnemyCarTest, OutsideRangeNothingIsScheduled) {
@@ -150,18 +151,36 @@ TEST_F(EnemyCarTest, EachReEntryStartsANewCycleAtOnce) {
   EXPECT_TRUE(car->called);
 }
 
-// What the beam hits is named when that changes, not in every frame of the burst.
 TEST_F(EnemyCarTest, TheBeamDrainsHalfAPointEveryFrameItTouchesThePlayer) {
   Box(player, {2, 2, 2});
   player->AddComponent<FakePlayerLaser>();
-  engine::LogCapture log;
   Step(2);  // the burst is on from the second frame
   ASSERT_TRUE(car->canFire);
   mm->carHealth = 100;
   Step(60);
   EXPECT_FLOAT_EQ(mm->carHealth, 70);
+}
+
+// A normal run's log stays quiet however many cars fire; asked for, the firing start is
+// written, and what the beam hits is named when that changes, not in every frame of the burst.
+TEST_F(EnemyCarTest, TheFiringIsLoggedOnlyWhenAskedFor) {
+  Box(player, {2, 2, 2});  // no laser of its own: the beam meets it without draining the level
+  {
+    engine::LogCapture log;
+    Run(5);  // two bursts
+    EXPECT_EQ(log.CountContaining("calling"), 0u);
+    EXPECT_EQ(log.CountContaining("PlayerCar"), 0u);
+  }
+  PlayerAt(25);
+  Run(4.5);  // out of range, the bursts over
+  ASSERT_FALSE(car->canFire);
+  EnemyCar::debugLog = true;
+  engine::LogCapture log;
+  PlayerAt(19);
+  Step(62);
+  EXPECT_EQ(log.CountContaining("calling"), 1u);
   EXPECT_EQ(log.CountContaining("PlayerCar"), 1u);
-  Run(3);  // the next burst names it again
+  Run(3.5);  // the next burst, 4 s after the first, names it again
   EXPECT_EQ(log.CountContaining("PlayerCar"), 2u);
 }
 
@@ -200,6 +219,36 @@ TEST_F(EnemyCarTest, TheTargetFollowsTheFirstShownPlayerObject) {
   engine::DestroyImmediate(jet);
   Step();
   EXPECT_EQ(car->player.Get(), nullptr);
+}
+
+// With the level naming its forms the car goes after the current one, not whatever tagged
+// object a scene search would meet first; it still searches once the form is untagged, and
+// with nothing to find it looks again a moment later rather than every frame.
+TEST_F(EnemyCarTest, TheLevelsCurrentFormIsTheTargetBeforeAnySearch) {
+  // `player` is the first root tagged "Player": the one a search finds.
+  GameObject* robot = Make("RobotForm", {0, 0.5f, 5});
+  robot->tag = "Player";
+  GameObject* carForm = Make("CarForm", {0, 0.5f, 8});
+  carForm->tag = "Player";
+  mm->Robot = robot;
+  mm->Car = carForm;
+  mm->currentState = playerstate::car;
+  Step();
+  EXPECT_EQ(car->player.Get(), carForm);
+  mm->currentState = playerstate::robot;
+  Step();
+  EXPECT_EQ(car->player.Get(), robot);
+  robot->tag = "Untagged";
+  Step();
+  EXPECT_EQ(car->player.Get(), player) << "an untagged form: the first shown object tagged \"Player\"";
+  for (GameObject* g : {player, carForm}) g->SetActive(false);
+  Step();
+  EXPECT_EQ(car->player.Get(), nullptr);
+  carForm->SetActive(true);
+  Step();
+  EXPECT_EQ(car->player.Get(), nullptr) << "a search that found nothing is not repeated at once";
+  Run(EnemyCar::kSearchPause + 0.05);
+  EXPECT_EQ(car->player.Get(), carForm);
 }
 
 TEST_F(EnemyCarTest, TheBeamSparesWhatIsNotThePlayersLaser) {

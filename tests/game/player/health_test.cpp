@@ -415,14 +415,21 @@ TEST_F(Refill, AnAnsweredOfferClosesItsPanel) {
   }
 }
 
-TEST_F(Refill, InAVehicleTheVehiclesHealthIsCopiedBackOverTheRefill) {
+// The refill fills the form being played and mirrors from it: mirrored from the first shown
+// form's old health instead, a vehicle's refill (paid for) would be undone at once.
+TEST_F(Refill, InAVehicleTheRefillReachesEveryForm) {
   Level();
   SensitivityHandler* h = Handler();
   HP(Form::Robot)->ApplyDamage(120);  // all forms at 80
   mm().TransformToCar();
   mm().robotToCar->GetComponent<TransformAnimationHandler>()->CompleteRobotToCar();
+  ASSERT_EQ(SensitivityHandler::PlayedForm(), rig->car);
   h->GiveHealthReward();
-  EXPECT_FLOAT_EQ(rig->robotBody->currentHealth(), 80);
+  for (Form f : kForms) {
+    SCOPED_TRACE(static_cast<int>(f));
+    EXPECT_FLOAT_EQ(Kit(f)->currentHealth(), 200);
+    EXPECT_EQ(HP(f)->HP, 200);
+  }
 }
 
 }  // namespace
