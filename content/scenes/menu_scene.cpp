@@ -394,7 +394,8 @@ void MakeLockedLook(Button* b, std::string_view unlockKey, int price, bool diamo
   const Vector2 size = engine::RectTransform::Of(g)->sizeDelta;
   GameObject* mark = MakeFill("LockedMark", g);
   MakeLockIcon("Padlock", mark, {1 - 26 / size.x, 1 - 26 / size.y}, 40);
-  MakePrice("Price", mark, {0.5f, 0.2f}, {size.x - 40, 36}, std::to_string(price), diamonds, 24, kGold);
+  MakePrice("Price", mark, {0.5f, 0.2f}, {size.x - 40, 36}, std::to_string(price), diamonds, 24,
+            diamonds ? kDiamond : kGold);
   auto* look = g->AddComponent<LockedLook>();
   look->unlockKey = std::string(unlockKey);
   look->lockMark = mark;

@@ -402,6 +402,13 @@ TEST_P(Screens, SplashAndMenuScreens) {
   Script("tap Canvas/ModeSelection/ModeBtns/CAREER\nframes 30\n");
   Take("level-list");
   EXPECT_GE(ExpectButtonsDrawn("Canvas/LevelPanel"), 10);
+
+  // Survival bought: its categories, the two for diamonds greyed with padlock and price.
+  engine::PlayerPrefs::SetInt("UnlockSurvivalMode", 1);
+  Script("tap Canvas/LevelPanel/Back\nframes 10\ntap Canvas/ModeSelection/ModeBtns/SURVIVAL\nframes 30\n");
+  Take("categories");
+  EXPECT_EQ(ExpectButtonsDrawn("Canvas/ModeSelection/CategoryBtns"), 4);
+  ExpectLabelDrawn(Find("Canvas/ModeSelection/CategoryBtns/Category3/LockedMark/Price"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),

@@ -346,6 +346,47 @@ const std::vector<Screen>& Screens() {
          t.Show("Canvas/InsufficientCash");
        },
        {"Canvas/InsufficientCash/Box"}},
+      {"CategoryOffer",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         t.Show("Canvas/UnlockCategory4");
+       },
+       {"Canvas/UnlockCategory4/Box"}},
+      {"Unlocked",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         t.Show("Canvas/PurchasedSuccessfully");
+       },
+       {"Canvas/PurchasedSuccessfully/Box"}},
+      {"NoVideo",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         t.Show("Canvas/VideoUnavailable");
+       },
+       {"Canvas/VideoUnavailable/Box"}},
+      {"DailyRewardPaid",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         // The longest message, with the double-reward offer beside OK.
+         t.At("Canvas/DailyRewardPopUp/Box/Text")->GetComponent<engine::Text>()->text =
+             "You are Rewarded by 300 Gems and 50000 Coins";
+         t.At("Canvas/DailyRewardPopUp/Box/Double")->SetActive(true);
+         t.Show("Canvas/DailyRewardPopUp");
+       },
+       {"Canvas/DailyRewardPopUp/Box"}},
+      {"Loading",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         t.At("Canvas/LoadingDailog/Status")->GetComponent<engine::Text>()->text = "100%";
+         t.Show("Canvas/LoadingDailog");
+       },
+       {"Canvas/LoadingDailog"}},
+      {"RateQuestion",
+       [](MenuLayoutTest& t, int w, int h) {
+         t.OpenMenu(w, h);
+         t.Press("Canvas/MainMenu/Rate");
+       },
+       {"Canvas/PopUp/Dialog/Box"}},
       {"ExitQuestion",
        [](MenuLayoutTest& t, int w, int h) {
          t.OpenMenu(w, h);
