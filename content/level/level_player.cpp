@@ -412,6 +412,7 @@ void BuildCar(MainManager& m, Controls& keys) {
   GameObject* panel = m.carWeaponSelection.Get();
   if (!panel) return;
   AsFill(panel);
+  panel->AddComponent<kits::touch::TouchControlGroup>();  // grows as one with the size setting
   auto* selection = panel->AddComponent<WeaponSelection>();
   const robots::GunSpec gun{robots::BulletTemplate(), 10, 20, 0, 1};
   const robots::GunSpec missile{robots::RocketTemplate(), 1.5f, -1, 0, 0.5f};
@@ -939,6 +940,7 @@ void BuildCarSteering(MainManager& m) {
   GameObject* canvas = m.carCanvas.Get();
   if (!canvas) return;
   GameObject* buttons = Group("SteerButtons", canvas);
+  buttons->AddComponent<kits::touch::TouchControlGroup>();  // left beside right at every size
   for (const auto& [name, label, kind, x] :
        {std::tuple{"SteerLeft", "LEFT", kits::car::PedalKind::SteerLeft, 0.08f},
         std::tuple{"SteerRight", "RIGHT", kits::car::PedalKind::SteerRight, 0.2f}}) {
@@ -983,12 +985,15 @@ void BuildLookArea(MainManager& m) {
 }
 
 // Every form's controls follow the size setting and keep off the HUD's top row: the
-// balances, the level label, the pause and controls buttons and the health bars.
+// balances, the level label, the pause and controls buttons, the score and the health bars.
 void SizeFormControls(MainManager& m) {
   std::vector<GameObject*> top;
   for (const MainManager::TextRef* t : {&m.coinsText, &m.diamondsText, &m.levelNumberText})
     if (engine::Text* txt = t->Get()) top.push_back(txt->gameObject());
   if (engine::Slider* bar = m.PlayerHealthObj.Get()) top.push_back(bar->gameObject());
+  // The score counter under the pause button, shown once the level counts.
+  if (engine::Text* score = m.scoreText.Get())
+    if (engine::Transform* panel = score->transform()->parent()) top.push_back(panel->gameObject());
   if (GameObject* hud = m.GeneralCanvas.Get()) {
     for (const char* name : {"Pause", "Settings"})
       if (engine::Transform* t = hud->transform()->Find(name)) top.push_back(t->gameObject());

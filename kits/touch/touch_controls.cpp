@@ -283,6 +283,8 @@ TouchButton* CreateButton(Transform* parent, const std::string& name, const std:
 
 // ---- OnScreenControls ----------------------------------------------------------------
 
+FS_REGISTER(TouchControlGroup) { t.Namespace("kits.touch"); }
+
 FS_REGISTER(OnScreenControls) {
   t.Field("showWith", &OnScreenControls::showWith);
   t.Field("keepClear", &OnScreenControls::keepClear);
@@ -359,8 +361,13 @@ Vector2 Overlap(const Rect& a, const Rect& b, float gap) {
 }
 
 // What a keep-clear object covers on screen: its own rectangle and everything drawn under it,
-// shown or not, so the controls keep still while parts of the HUD come and go.
+// shown or not and at its resting size, so the controls keep still while parts of the HUD
+// come and go or pop.
 bool Covered(GameObject* g, Rect& out) {
+  RectTransform* root = RectTransform::Of(g);
+  const Vector2 was = root->localScale();
+  const bool popped = was != Vector2::one;
+  if (popped) root->SetLocalScale(Vector2::one);
   bool any = false;
   std::vector<Transform*> stack{g->transform()};
   while (!stack.empty()) {
@@ -376,6 +383,7 @@ bool Covered(GameObject* g, Rect& out) {
     out = any ? Union(out, r) : r;
     any = true;
   }
+  if (popped) root->SetLocalScale(was);
   return any;
 }
 }  // namespace
@@ -386,10 +394,11 @@ void OnScreenControls::Start() {
     Transform* t = stack.back();
     stack.pop_back();
     GameObject* g = t->gameObject();
-    if (g != gameObject() && Pressable(g)) {
+    const bool group = g != gameObject() && g->GetComponent<TouchControlGroup>() != nullptr;
+    if (group || (g != gameObject() && Pressable(g))) {
       // What lies under a control grows with it already.
       auto* rt = RectTransform::Of(g);
-      Sized z{rt, rt->localScale(), rt->anchoredPosition, {}};
+      Sized z{rt, rt->localScale(), rt->anchoredPosition, {}, group};
       for (Text* txt : g->GetComponentsInChildren<Text>(true)) z.labels.push_back({txt, txt->fontSize()});
       sized_.push_back(std::move(z));
       continue;
@@ -404,11 +413,11 @@ struct OnScreenControls::Placement {
   Sized* z = nullptr;
   Rect base;             // at its own size
   Vector2 pivot;         // on screen, at its own size
-  Vector2 pivotShare;    // of its rectangle
   std::vector<float> labelWidths;  // each label's rectangle at its own size
   Vector2 scale;         // chosen
   std::vector<int> fonts;
   Rect r;                // chosen
+  Vector2 grown;         // r's corner once sized, before it is moved: the pivot stays put
 };
 
 std::vector<double> OnScreenControls::Signature() const {
@@ -459,6 +468,7 @@ bool OnScreenControls::Place(float s, std::vector<Placement>& items, const std::
     const Vector2 a = p.pivot + Vector2::Scale(p.base.min() - p.pivot, p.scale);
     const Vector2 b = p.pivot + Vector2::Scale(p.base.max() - p.pivot, p.scale);
     p.r = Rect::MinMaxRect(a.x, a.y, b.x, b.y);
+    p.grown = p.r.min();
   }
 
   const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
@@ -542,8 +552,17 @@ void OnScreenControls::Relayout() {
     p.z = &z;
     const UiFrame f = UiFrame::Of(rt->gameObject());
     p.base = f.WorldRect();
+    if (z.group) {
+      // A group is as large as what is drawn under it (it may fill the canvas itself).
+      bool any = false;
+      for (Graphic* gr : rt->gameObject()->GetComponentsInChildren<Graphic>(true)) {
+        const Rect r = gr->GetWorldRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        p.base = any ? Union(p.base, r) : r;
+        any = true;
+      }
+    }
     p.pivot = f.pivot;
-    p.pivotShare = rt->pivot;
     for (const Label& l : z.labels) {
       const Text* t = l.text.Get();
       p.labelWidths.push_back(t ? t->GetWorldRect().width : 0.0f);
@@ -567,7 +586,7 @@ void OnScreenControls::Relayout() {
     for (Placement& p : *list) {
       RectTransform* rt = p.z->rect.Get();
       rt->SetLocalScale(Vector2::Scale(p.z->base, p.scale));
-      const Vector2 to = p.r.min() + Vector2::Scale(p.r.size(), p.pivotShare);
+      const Vector2 to = p.pivot + (p.r.min() - p.grown);
       const Vector2 ps = rt->transform()->parent() ? UiFrame::Of(rt->transform()->parent()->gameObject()).scale : Vector2::one;
       const Vector2 d = to - p.pivot;
       rt->anchoredPosition = p.z->baseAnchored + Vector2(ps.x != 0 ? d.x / ps.x : 0.0f, ps.y != 0 ? d.y / ps.y : 0.0f);

@@ -148,6 +148,12 @@ class TouchButton : public engine::MonoBehaviour,
   bool warned_ = false;
 };
 
+// Marks a group of controls and labels (a weapon selector: previous, name, next, fire) that
+// the canvas's OnScreenControls sizes and moves as one, so its parts stay together.
+class TouchControlGroup : public engine::MonoBehaviour {
+  FS_OBJECT(TouchControlGroup, engine::MonoBehaviour)
+};
+
 // Put on the canvas that holds a set of on-screen controls: the canvas draws (and catches
 // touches) only while `shown` is on and no gamepad is connected, since a pad wins over the
 // on-screen controls; every control under it (sticks, buttons, anything a finger presses) is
@@ -195,6 +201,7 @@ class OnScreenControls : public engine::MonoBehaviour {
     engine::Vector2 base;          // local scale
     engine::Vector2 baseAnchored;  // anchored position
     std::vector<Label> labels;
+    bool group = false;  // a TouchControlGroup: measured by what is drawn under it
   };
   struct Placement;
   bool Place(float s, std::vector<Placement>& items, const std::vector<engine::Rect>& clear) const;

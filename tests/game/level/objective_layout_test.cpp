@@ -305,9 +305,10 @@ class FormControlsLayout : public ::testing::TestWithParam<SizeCase> {
       if (const engine::Graphic* g = b->GetComponent<engine::Graphic>(); g && Find(g, d))
         fixed.push_back({b->gameObject()->Path(), d.rect});
     }
-    for (const engine::Text* t : {mm->coinsText.Get(), mm->diamondsText.Get(), mm->levelNumberText.Get()}) {
+    for (const engine::Text* t :
+         {mm->coinsText.Get(), mm->diamondsText.Get(), mm->levelNumberText.Get(), mm->scoreText.Get()}) {
       Drawn d;
-      if (t && Find(t, d)) fixed.push_back({t->gameObject()->Path(), d.ink});
+      if (t && !t->text.empty() && Find(t, d)) fixed.push_back({t->gameObject()->Path(), d.ink});
     }
     for (auto* hud : mm->GeneralCanvas->GetComponentsInChildren<kits::shooter::ShooterHud>())
       for (auto* g : hud->GetComponentsInChildren<engine::Image>()) {

@@ -367,3 +367,22 @@ TEST_F(TouchKit, ALabelTooLongForItsShrunkControlWidensIt) {
   EXPECT_NEAR(RectTransform::Of(b)->GetWorldRect().height, 28.0f, 0.01f);
   OnScreenControls::scale = 1;
 }
+
+TEST_F(TouchKit, AGroupOfControlsGrowsAndMovesAsOne) {
+  GameObject* group = GameObject::Create("Selector", canvas->transform());
+  group->AddComponent<RectTransform>()->Stretch();
+  group->AddComponent<TouchControlGroup>();
+  GameObject* prev = Box(group, "Previous", {0.9f, 0.1f}, {100, 50}, "<");
+  GameObject* next = Box(group, "Next", {0.97f, 0.1f}, {60, 50}, ">");  // past the edge once grown
+  for (GameObject* g : {prev, next}) g->AddComponent<PressPad>();
+  canvas->AddComponent<OnScreenControls>();
+  const float before = RectTransform::Of(next)->GetWorldRect().center().x - RectTransform::Of(prev)->GetWorldRect().center().x;
+  OnScreenControls::scale = 2;
+  Frames(2);
+  const Rect rp = RectTransform::Of(prev)->GetWorldRect(), rn = RectTransform::Of(next)->GetWorldRect();
+  EXPECT_NEAR(rn.center().x - rp.center().x, 2 * before, 0.01f);  // still side by side, twice as far
+  EXPECT_NEAR(rp.center().y, rn.center().y, 0.01f);
+  EXPECT_LE(rn.xMax(), 1280 - 8 + 0.01f);
+  EXPECT_GE(rp.yMin(), 8 - 0.01f);
+  OnScreenControls::scale = 1;
+}
