@@ -9,6 +9,7 @@
 #include "kits/minimap/minimap.h"
 #include "kits/traffic/traffic_car.h"
 #include "level/main_manager_internal.h"
+#include "platform/ads/ad_service.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -386,6 +387,9 @@ void MainManager::UpdateAIPlayer(engine::Transform* currentPlayer) {
 // ---- objective window -----------------------------------------------------------------
 
 engine::Sequence MainManager::DisbaleObjectiveWindow() {
+  // Five seconds the player can see: the level list's interstitial may still cover the
+  // game as the level opens, and the window's time starts once it has gone.
+  while (engine::AdService::IsCovered()) co_await engine::NextFrame();
   co_await engine::Wait(5);
   DisableObjectivePanel();
 }

@@ -120,6 +120,13 @@ void ObjectiveHint::Start() {
   if (engine::Text* t = label.Get()) t->text = ForMode(MainMenuManager::modeIndex);
 }
 
+FS_REGISTER(EndDisplay) { t.Field("hideWhenShown", &EndDisplay::hideWhenShown); }
+
+void EndDisplay::OnEnable() {
+  for (const std::string& name : hideWhenShown)
+    if (engine::GameObject* g = engine::GameObject::Find(name)) g->SetActive(false);
+}
+
 namespace {
 
 using engine::Color;
@@ -395,14 +402,15 @@ GameObject* Notice(const std::string& name, GameObject* parent, float y, const s
 }
 
 // The failed panel's new-high-score badge: a gold band with a star at its end.
+// The words get the band right of the star with room to spare, so they never wrap.
 GameObject* HighScoreBadge(GameObject* parent, Vector2 centre) {
-  engine::Image* badge = MakeImage("HighScoreBadge", parent, centre, {250, 56}, kGold);
+  engine::Image* badge = MakeImage("HighScoreBadge", parent, centre, {320, 56}, kGold);
   badge->sprite = "rounded";
   badge->raycastTarget = false;
   engine::Image* star = MakeImage("Star", badge->gameObject(), {0.0f, 0.5f}, {70, 70}, Color{1, 0.55f, 0.1f, 1});
   star->sprite = "star";
   star->raycastTarget = false;
-  MakeLabel("Text", badge->gameObject(), {0.55f, 0.5f}, {210, 56}, "NEW HIGH SCORE", 24, Color{0.25f, 0.12f, 0.02f, 1});
+  MakeLabel("Text", badge->gameObject(), {0.555f, 0.5f}, {260, 56}, "NEW HIGH SCORE", 24, Color{0.25f, 0.12f, 0.02f, 1});
   return badge->gameObject();
 }
 
@@ -575,7 +583,8 @@ struct Builder {
     m.scoreTextEnd->gameObject()->SetActive(false);
     m.highScoreText = Label("HighScoreText", failed, {0.5f, 0.57f}, "");
     m.highScoreText->gameObject()->SetActive(false);
-    m.highScoreImage = HighScoreBadge(failed, {0.8f, 0.6f});
+    // Under the two score lines, above the buttons, where it reads with them.
+    m.highScoreImage = HighScoreBadge(failed, {0.5f, 0.47f});
     m.highScoreImage->SetActive(false);
     Op(failed, "Restart", {0.35f, 0.35f}, "RESTART", "Restart", kYes);
     Op(failed, "Home", {0.65f, 0.35f}, "HOME", "Home", kNo);
@@ -603,7 +612,8 @@ struct Builder {
     m.blackPanel->SetActive(false);
 
     // ---- displays ----
-    // Kill effects: three flashes per form, each of its own size and colour.
+    // Kill effects: three flashes per form, each of its own size and colour, below the
+    // notices' stack so a flash never hides what the kill earned.
     GameObject* vfx = MakeCanvas("KillVfxCanvas", 3);
     const std::pair<MainManager::ObjList*, Color> effects[] = {
         {&m.vfxKillRobot, kGold},
@@ -614,8 +624,8 @@ struct Builder {
     const char* names[] = {"VfxRobot", "VfxRobotShooter", "VfxDino", "VfxCar", "VfxMech"};
     for (int k = 0; k < 5; ++k)
       for (int i = 0; i < 3; ++i) {
-        const float size = 120.0f + 40 * i;
-        engine::Image* flash = MakeImage(names[k] + std::to_string(i), vfx, {0.3f + 0.2f * i, 0.55f},
+        const float size = 110.0f + 25 * i;
+        engine::Image* flash = MakeImage(names[k] + std::to_string(i), vfx, {0.3f + 0.2f * i, 0.36f},
                                          {size, size}, effects[k].second);
         flash->sprite = "burst";
         flash->raycastTarget = false;
@@ -886,6 +896,9 @@ struct Builder {
 
     content::level::BuildEnemies(parts);
     content::level::BuildPlayerAbilities(parts);
+    // The practice post stands ahead of the spawn, right in the end displays' shot.
+    for (GameObject* display : {m.victoryPrefab.Get(), m.defeatPrefab.Get()})
+      display->AddComponent<EndDisplay>()->hideWhenShown.emplace_back("PracticeTarget");
 
     // What the forms sound like as they move: motors that rise with speed, robot steps.
     if (GameObject* car = m.Car.Get()) car->AddComponent<content::audio::EngineSound>();

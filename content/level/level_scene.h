@@ -2,6 +2,9 @@
 // career, survival, launcher and armed-car modes, and the shooter level ("TPSMode", 3).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/binding.h"
 #include "platform/core/mono_behaviour.h"
 
@@ -54,6 +57,16 @@ class ObjectiveHint : public engine::MonoBehaviour {
 
   void Start() override;
   static const char* ForMode(int mode);
+};
+
+// On an end display (the podium, the burning wreck): what would stand in its shot, such
+// as the practice post in the spawn square, goes when the display is shown.
+class EndDisplay : public engine::MonoBehaviour {
+  FS_OBJECT(EndDisplay, engine::MonoBehaviour)
+  // Found by name as the display comes: some are built after the displays.
+  std::vector<std::string> hideWhenShown;
+
+  void OnEnable() override;
 };
 
 void BuildGamePlayBackUp(engine::Scene& scene);

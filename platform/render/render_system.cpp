@@ -399,6 +399,36 @@ void RenderSystem::EndFrame() {
   if (Window* w = Window::Current()) w->Present();
 }
 
+namespace {
+// As the game's canvases scale from 1280 x 720 (width and height weighed evenly), so the
+// display keeps its place beside the HUD at any size.
+float FrameTimeScale() {
+  const float w = static_cast<float>(Screen::width) / 1280.0f, h = static_cast<float>(Screen::height) / 720.0f;
+  return std::max(1.0f, std::sqrt(std::max(w, 0.0f) * std::max(h, 0.0f)));
+}
+TextStyle FrameTimeStyle() {
+  TextStyle style;
+  style.pixelSize = static_cast<int>(14 * FrameTimeScale());
+  style.wrap = false;
+  return style;
+}
+// Left, under the block the level's HUD keeps at the top left (coins, health and the laser
+// bar end 142 px down at 720 p): the buttons sit on the right and the controls at the
+// bottom, so nothing of a HUD is covered there in any mode.
+Rect FrameTimeArea() {
+  const float scale = FrameTimeScale(), h = static_cast<float>(Screen::height);
+  return Rect{20 * scale, h - 178 * scale, 400 * scale, 24 * scale};
+}
+}  // namespace
+
+Rect RenderSystem::FrameTimeBox(std::string_view text) {
+  const Rect area = FrameTimeArea();
+  static thread_local TextLayout layout;
+  LayoutText(FontAtlas::Default(), text, area, FrameTimeStyle(), layout);
+  const float pad = 4 * FrameTimeScale();
+  return Rect::MinMaxRect(area.x - pad, area.y, area.x + layout.width + pad, area.yMax());
+}
+
 void RenderSystem::PaintFrameTime(UiDrawList& list) {
   // Smoothed so the figure can be read; it follows a change within a few frames.
   frameMsSmoothed_ = frameMsSmoothed_ <= 0 ? lastFrameMs_ : frameMsSmoothed_ * 0.9 + lastFrameMs_ * 0.1;
@@ -406,17 +436,10 @@ void RenderSystem::PaintFrameTime(UiDrawList& list) {
   std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps  cpu %.2f ms", frameMsSmoothed_,
                 frameMsSmoothed_ > 0 ? 1000.0 / frameMsSmoothed_ : 0.0, lastRenderCpuMs_);
   frameText_ = buf;
-  FontAtlas& font = FontAtlas::Default();
-  const float scale = std::max(1.0f, static_cast<float>(Screen::height) / 720.0f);
-  TextStyle style;
-  style.pixelSize = static_cast<int>(14 * scale);
-  style.wrap = false;
-  const float h = static_cast<float>(Screen::height);
-  const Rect area{8 * scale, h - 30 * scale, 400 * scale, 24 * scale};
+  const Rect box = FrameTimeBox(frameText_);
   static thread_local TextLayout layout;
-  LayoutText(font, frameText_, area, style, layout);
-  list.Quad(UiTexture::White, area.x - 4 * scale, area.y, area.x + layout.width + 4 * scale, area.yMax(), 0, 0, 1, 1,
-            Color{0, 0, 0, 0.6f});
+  LayoutText(FontAtlas::Default(), frameText_, FrameTimeArea(), FrameTimeStyle(), layout);
+  list.Quad(UiTexture::White, box.x, box.y, box.xMax(), box.yMax(), 0, 0, 1, 1, Color{0, 0, 0, 0.6f});
   AppendText(list, layout, Color{1, 1, 0.6f, 1});
 }
 

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/math/rect.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/ui_painter.h"
 
@@ -54,6 +56,10 @@ class RenderSystem : public EngineSystem {
 
   // The frame-time display (F3 toggles it in a window).
   bool showFrameTime = false;
+  // Where the display's backing box lies for `text` at the current screen size (pixels,
+  // origin bottom-left), and the widest text it shows.
+  static Rect FrameTimeBox(std::string_view text);
+  static constexpr std::string_view kWidestFrameTime = "999.9 ms  999 fps  cpu 99.99 ms";
   // The share of the window's pixels the 3D views are drawn at (0.25..1), stretched to
   // the window; the UI is always drawn at full size.
   float renderScale = 1;

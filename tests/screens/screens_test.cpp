@@ -35,6 +35,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/light.h"
 #include "platform/render/presentation.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
@@ -44,6 +45,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "platform/render/text/font_atlas.h"
+#include "platform/render/text/text_layout.h"
 #include "level/main_manager.h"
 #include "platform/core/template.h"
 #include "content/robots/robot_kit.h"
@@ -596,6 +599,78 @@ TEST_P(LevelScreens, LaunchersShowAsModels) {
     for (int x = 0; x < shot.w; x += 3, ++all)
       if (Distance(shot.At(x, y), empty.At(x, y)) > 0.1f) ++differ;
   EXPECT_GT(static_cast<float>(differ) / static_cast<float>(all), 0.05f) << "the launchers barely show";
+}
+
+// A kill shows its notice on its band and a burst beside it, neither covering the other;
+// a survival run that beats the high score ends on the failed panel with its badge, the
+// badge's words on one line inside it, clear of the panel's other texts.
+TEST_P(LevelScreens, KillBurstAndHighScoreBadgeShowWhereTheyShould) {
+  Script("pref set HighScore 0\nset MainMenuManager.modeIndex 2\nset MainMenuManager.LevelNum 0\nload GamePlayBackUp\n"
+         "set @CreateAI[0] CreateAI.createHumans false\nset @CreateAI[1] CreateAI.createHumans false\nwait 2.5\n"
+         "call @MainManager MainManager.DisableObjectivePanel\ncall @MainManager MainManager.EnemyKilled\nframes 20\n");
+  // With the frame time shown: it keeps off the HUD, whose coin count still reads.
+  e->System<engine::RenderSystem>().showFrameTime = true;
+  Take("level-kill");
+  e->System<engine::RenderSystem>().showFrameTime = false;
+  MainManager* mm = MainManager::Instance.Get();
+  ASSERT_NE(mm, nullptr);
+  ExpectLabelDrawn(mm->coinsText->gameObject());
+  const engine::Rect frameBox = engine::RenderSystem::FrameTimeBox(engine::RenderSystem::kWidestFrameTime);
+  EXPECT_GT(Fraction(shot, frameBox, [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.5f && c.b < 0.75f; }, 2, 1),
+            0.02f)
+      << "no frame time drawn at " << frameBox.x << "," << frameBox.y;
+  GameObject* notice = mm->enemyKilledText.Get();
+  ASSERT_TRUE(notice && notice->activeInHierarchy());
+  ExpectLabelDrawn(Find("InfoCanvas/EnemyKilledNotice/Text"));
+  GameObject* burst = nullptr;
+  for (const auto& b : mm->vfxKillRobot)
+    if (b && b->activeInHierarchy()) burst = b.Get();
+  ASSERT_NE(burst, nullptr) << "no kill burst shown";
+  const engine::Rect br = RectOf(burst), nr = RectOf(notice);
+  const engine::Rect screen{0, 0, static_cast<float>(shot.w), static_cast<float>(shot.h)};
+  EXPECT_FALSE(br.Overlaps(nr)) << "the burst covers the kill notice";
+  EXPECT_TRUE(screen.Overlaps(br));
+  const Color tint = burst->GetComponent<engine::Graphic>()->color;
+  const engine::Rect core{br.x + br.width * 0.3f, br.y + br.height * 0.3f, br.width * 0.4f, br.height * 0.4f};
+  EXPECT_GT(Fraction(shot, core, [&](Color c) { return Distance(c, tint) < 0.25f || (c.r > 0.9f && c.g > 0.85f); }), 0.3f)
+      << "the burst is not drawn at its place";
+
+  Script("call @MainManager MainManager.LevelFailed\nframes 240\n");
+  Take("level-failed");
+  GameObject* badge = mm->highScoreImage.Get();
+  ASSERT_TRUE(badge && badge->activeInHierarchy()) << "a beaten high score shows no badge";
+  GameObject* words = Find("EndCanvas/FailedPanel/HighScoreBadge/Text");
+  ASSERT_NE(words, nullptr);
+  ExpectLabelDrawn(words);
+  auto* t = words->GetComponent<engine::Text>();
+  const engine::Rect wr = RectOf(words), badgeRect = RectOf(badge);
+  engine::TextStyle style;
+  const float canvasScale = words->GetComponentInParent<engine::Canvas>()->scaleFactor();
+  style.pixelSize = static_cast<int>(std::lround(static_cast<float>(t->fontSize()) * canvasScale));
+  style.wrap = t->wrap;
+  engine::TextLayout layout;
+  engine::LayoutText(engine::FontAtlas::Default(), t->text, wr, style, layout);
+  EXPECT_EQ(layout.lineCount, 1) << "\"" << t->text << "\" wraps";
+  EXPECT_GE(static_cast<float>(style.pixelSize) * 720.0f / static_cast<float>(engine::Screen::height), 11.5f);
+  EXPECT_LE(layout.width, wr.width);
+  // The badge's gold, on screen, and none of the ink outside the band.
+  EXPECT_TRUE(badgeRect.x >= 0 && badgeRect.x + badgeRect.width <= shot.w && badgeRect.y >= 0 &&
+              badgeRect.y + badgeRect.height <= shot.h);
+  const Color gold = badge->GetComponent<engine::Graphic>()->color;
+  EXPECT_GT(Fraction(shot, badgeRect, [&](Color c) { return Distance(c, gold) < 0.1f; }), 0.4f) << "no badge drawn";
+  for (const char* other : {"EndCanvas/FailedPanel/ScoreTextEnd", "EndCanvas/FailedPanel/HighScoreText",
+                            "EndCanvas/FailedPanel/Title"}) {
+    GameObject* g = Find(other);
+    ASSERT_NE(g, nullptr);
+    ExpectLabelDrawn(g);
+    auto* label = g->GetComponent<engine::Text>();
+    engine::TextStyle ls;
+    ls.pixelSize = static_cast<int>(std::lround(static_cast<float>(label->fontSize()) * canvasScale));
+    engine::TextLayout ll;
+    engine::LayoutText(engine::FontAtlas::Default(), label->text, RectOf(g), ls, ll);
+    const engine::Rect ink{RectOf(g).center().x - ll.width / 2, RectOf(g).center().y - ll.height / 2, ll.width, ll.height};
+    EXPECT_FALSE(ink.Overlaps(badgeRect)) << other << " runs into the badge";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelScreens, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),

@@ -275,4 +275,28 @@ TEST(LevelSceneModes, TheVictoryAndDefeatDisplaysAreSeenOverThePlayView) {
   }
 }
 
+
+// The practice post stands ahead of the spawn, where the end displays' views look: it goes
+// as a display comes, won or lost, in each mode that shows one.
+TEST(LevelSceneModes, ThePracticePostIsOutOfTheEndDisplaysShot) {
+  for (int mode : {static_cast<int>(GameMode::Career), static_cast<int>(GameMode::RocketLauncher),
+                   static_cast<int>(GameMode::Survival)})
+    for (bool won : {true, false}) {
+      SCOPED_TRACE(std::to_string(mode) + (won ? " won" : " lost"));
+      ModeLevel level(mode);
+      ASSERT_TRUE(level.loaded && level.mm);
+      engine::GameObject* post = engine::GameObject::Find("PracticeTarget");
+      ASSERT_TRUE(post && post->activeInHierarchy()) << "no practice post in play";
+      if (won) {
+        level.mm->LevelCompleted();
+      } else {
+        level.mm->LevelFailed();
+      }
+      level.Run(2.5);
+      engine::GameObject* display = won ? level.mm->victoryPrefab.Get() : level.mm->defeatPrefab.Get();
+      ASSERT_TRUE(display && display->activeInHierarchy());
+      EXPECT_FALSE(post->activeInHierarchy()) << "the practice post stands in the display's shot";
+    }
+}
+
 }  // namespace
