@@ -28,7 +28,7 @@ constexpr std::array<SettingInfo, static_cast<int>(Setting::Count)> kSettings = 
     {"settings.renderScale", 100, 50, 100, "percent of the window's pixels the 3D view is drawn at"},
     {"settings.touchControls", 1, 0, 1, "1 shows the on-screen controls (a gamepad hides them)"},
     {"settings.touchControlsSize", 100, 50, 200, "size of the on-screen controls, in percent"},
-    {"settings.showFrameTime", 0, 0, 1, "1 shows the frame time in the corner"},
+    {"settings.showFrameTime", 0, 0, 1, "1 shows the frame time at the top left, under the health bars"},
 }};
 
 // The keys the game reads, and what they do; rebinding moves the action to another key.

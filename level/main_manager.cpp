@@ -395,6 +395,11 @@ engine::Sequence MainManager::DisbaleObjectiveWindow() {
 }
 
 void MainManager::DisableObjectivePanel() {
+  // Once the level is won or lost the end displays own the screen: no controls come back.
+  if (outcome_ != Outcome::None) {
+    Show(objectivePanel, false);
+    return;
+  }
   if (MainMenuManager::modeIndex == static_cast<int>(GameMode::RocketLauncher)) {
     Show(robotCanvas, false);
     Show(MissileLauncherCanvas, true);

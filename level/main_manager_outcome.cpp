@@ -86,6 +86,7 @@ engine::Sequence MainManager::LevelCompletedSequence() {
     ShowAll(robotControls, false);  // the robot canvas comes back for the panel, its controls do not
     Show(robotCanvas, true);
     Show(CompletedPanel, true);
+    Show(objectivePanel, false);  // the end panel, not the goal, is what is left to read
     Show(GeneralCanvas, false);
     if (mainAudioSource) mainAudioSource->Play();
     ProgressStore::RecordLevelWon(MainMenuManager::modeIndex, MainMenuManager::LevelNum);
@@ -136,6 +137,7 @@ engine::Sequence MainManager::failedActive() {
     co_await engine::Wait(3);
     isFailed = true;
     Show(failedPanel, true);
+    Show(objectivePanel, false);  // the end panel, not the goal, is what is left to read
     if (mainAudioSource) mainAudioSource->Play();
     // Survival play ends here: its end texts belong on this panel.
     if (IsMode(GameMode::Survival)) UPdateScoreTextSurvival();
