@@ -23,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen.h"
+#include "tests/support/drawn_text.h"
 #include "tests/game/frontend/frontend_test_support.h"
 
 namespace fetest {
@@ -32,44 +33,9 @@ constexpr float kEdgeMargin = 8;   // screen pixels kept free along every edge
 constexpr float kGap = 2;          // between two texts, or a text and a button
 constexpr int kMinGlyphAt720 = 12;
 
-struct Drawn {
+struct Drawn : drawn::TextInk {
   engine::Rect rect;
-  engine::Rect ink;  // what a text's glyphs cover
-  int pixelSize = 0;
-  int lines = 0;
-  bool wordBroken = false;  // a line break falls inside a word
 };
-
-// Whether the layout breaks a word across lines: the glyphs (one per visible character, in
-// order) of each word must share a line.
-bool BreaksAWord(const std::string& text, const engine::TextLayout& layout) {
-  std::vector<int> wordOf;
-  int word = 0;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::uint32_t c = engine::DecodeUtf8(text, i);
-    if (c == ' ' || c == '\n' || c == '\t') {
-      if (inWord) ++word;
-      inWord = false;
-      continue;
-    }
-    inWord = true;
-    wordOf.push_back(word);
-  }
-  if (wordOf.size() != layout.glyphs.size()) return false;  // not one glyph per character
-  for (std::size_t k = 1; k < wordOf.size(); ++k)
-    if (wordOf[k] == wordOf[k - 1] && layout.glyphs[k].line != layout.glyphs[k - 1].line) return true;
-  return false;
-}
-
-engine::HAlign H(engine::TextAnchor a) {
-  const int c = static_cast<int>(a) % 3;
-  return c == 0 ? engine::HAlign::Left : c == 1 ? engine::HAlign::Center : engine::HAlign::Right;
-}
-engine::VAlign V(engine::TextAnchor a) {
-  const int r = static_cast<int>(a) / 3;
-  return r == 0 ? engine::VAlign::Top : r == 1 ? engine::VAlign::Middle : engine::VAlign::Bottom;
-}
 
 // Where the painter puts `g` this frame, with a text's glyphs laid out as it lays them.
 bool Find(const std::vector<engine::CanvasDrawItem>& items, const engine::Graphic* g, Drawn& out) {
@@ -77,43 +43,15 @@ bool Find(const std::vector<engine::CanvasDrawItem>& items, const engine::Graphi
     if (it.graphic != g) continue;
     out.rect = out.ink = it.worldRect;
     const auto* txt = dynamic_cast<const engine::Text*>(g);
-    if (!txt) return true;
-    engine::TextStyle style;
-    const float scale = it.canvas ? it.canvas->scaleFactor() : 1.0f;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize()) * scale)));
-    style.horizontal = H(txt->alignment);
-    style.vertical = V(txt->alignment);
-    style.wrap = txt->wrap;
-    engine::TextLayout layout;
-    engine::LayoutText(engine::FontAtlas::Default(), txt->text, it.worldRect, style, layout);
-    out.pixelSize = style.pixelSize;
-    out.lines = layout.lineCount;
-    out.wordBroken = BreaksAWord(txt->text, layout);
-    if (layout.glyphs.empty()) return false;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const auto& pg : layout.glyphs) {
-      x0 = std::min(x0, pg.x);
-      y0 = std::min(y0, pg.y);
-      x1 = std::max(x1, pg.x + static_cast<float>(pg.glyph->width));
-      y1 = std::max(y1, pg.y + static_cast<float>(pg.glyph->height));
-    }
-    out.ink = engine::Rect::MinMaxRect(x0, y0, x1, y1);
-    return true;
+    return !txt || drawn::LayOut(it, *txt, out);
   }
   return false;
 }
 
-std::string Str(const engine::Rect& r) {
-  return "[" + std::to_string(static_cast<int>(r.xMin())) + ".." + std::to_string(static_cast<int>(r.xMax())) + " x " +
-         std::to_string(static_cast<int>(r.yMin())) + ".." + std::to_string(static_cast<int>(r.yMax())) + "]";
-}
-bool Apart(const engine::Rect& a, const engine::Rect& b, float gap) {
-  return a.xMax() + gap <= b.xMin() || b.xMax() + gap <= a.xMin() || a.yMax() + gap <= b.yMin() ||
-         b.yMax() + gap <= a.yMin();
-}
+using drawn::Apart;
+using drawn::Str;
 bool Inside(const engine::Rect& inner, const engine::Rect& outer, float margin) {
-  return inner.xMin() >= outer.xMin() + margin - 0.5f && inner.xMax() <= outer.xMax() - margin + 0.5f &&
-         inner.yMin() >= outer.yMin() + margin - 0.5f && inner.yMax() <= outer.yMax() - margin + 0.5f;
+  return drawn::Inside(inner, outer, margin, 0.5f);
 }
 std::size_t Lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')) + 1; }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "tests/support/drawn_text.h"
 
 namespace {
 
@@ -35,33 +36,9 @@ constexpr float kGap = 2;
 constexpr float kEdgeMarginAt720 = 8;
 constexpr int kMinGlyphAt720 = 12;
 
-engine::HAlign H(engine::TextAnchor a) {
-  switch (static_cast<int>(a) % 3) {
-    case 0: return engine::HAlign::Left;
-    case 1: return engine::HAlign::Center;
-    default: return engine::HAlign::Right;
-  }
-}
-engine::VAlign V(engine::TextAnchor a) {
-  switch (static_cast<int>(a) / 3) {
-    case 0: return engine::VAlign::Top;
-    case 1: return engine::VAlign::Middle;
-    default: return engine::VAlign::Bottom;
-  }
-}
-
-std::string Str(const engine::Rect& r) {
-  return "[" + std::to_string(static_cast<int>(r.xMin())) + ".." + std::to_string(static_cast<int>(r.xMax())) + " x " +
-         std::to_string(static_cast<int>(r.yMin())) + ".." + std::to_string(static_cast<int>(r.yMax())) + "]";
-}
-bool Apart(const engine::Rect& a, const engine::Rect& b, float gap) {
-  return a.xMax() + gap <= b.xMin() || b.xMax() + gap <= a.xMin() || a.yMax() + gap <= b.yMin() ||
-         b.yMax() + gap <= a.yMin();
-}
-bool Inside(const engine::Rect& inner, const engine::Rect& outer, float margin) {
-  return inner.xMin() >= outer.xMin() + margin && inner.xMax() <= outer.xMax() - margin &&
-         inner.yMin() >= outer.yMin() + margin && inner.yMax() <= outer.yMax() - margin;
-}
+using drawn::Apart;
+using drawn::Inside;
+using drawn::Str;
 
 // One shown graphic as drawn: its rectangle and, for a text, the rectangle its glyphs ink.
 struct Item {
@@ -85,26 +62,12 @@ std::vector<Item> Drawn() {
     d.button = it.graphic->GetComponent<engine::Button>();
     if (const auto* txt = dynamic_cast<const engine::Text*>(it.graphic)) {
       if (txt->text.empty()) continue;
-      engine::TextStyle style;
-      const float scale = it.canvas ? it.canvas->scaleFactor() : 1.0f;
-      style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize()) * scale)));
-      style.horizontal = H(txt->alignment);
-      style.vertical = V(txt->alignment);
-      style.wrap = txt->wrap;
-      engine::TextLayout layout;
-      engine::LayoutText(engine::FontAtlas::Default(), txt->text, it.worldRect, style, layout);
-      if (layout.glyphs.empty()) continue;
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (const auto& pg : layout.glyphs) {
-        x0 = std::min(x0, pg.x);
-        y0 = std::min(y0, pg.y);
-        x1 = std::max(x1, pg.x + static_cast<float>(pg.glyph->width));
-        y1 = std::max(y1, pg.y + static_cast<float>(pg.glyph->height));
-      }
+      drawn::TextInk ink;
+      if (!drawn::LayOut(it, *txt, ink)) continue;
       d.text = txt;
-      d.ink = engine::Rect::MinMaxRect(x0, y0, x1, y1);
-      d.pixelSize = style.pixelSize;
-      d.lines = layout.lineCount;
+      d.ink = ink.ink;
+      d.pixelSize = ink.pixelSize;
+      d.lines = ink.lines;
     }
     out.push_back(d);
   }

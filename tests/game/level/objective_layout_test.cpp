@@ -26,6 +26,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/drawn_text.h"
 
 namespace {
 
@@ -34,27 +35,9 @@ constexpr float kGap = 4;          // between two texts
 constexpr float kEdgeMargin = 8;   // from the screen's edges
 constexpr int kMinGlyphAt720 = 12;  // pixels, at 1280x720
 
-struct Drawn {
-  engine::Rect rect;  // where the graphic is placed
-  engine::Rect ink;   // what its glyphs cover (text only)
-  int pixelSize = 0;
-  int lines = 0;
+struct Drawn : drawn::TextInk {
+  engine::Rect rect;  // where the graphic is placed; `ink` is the rect for a non-text
 };
-
-engine::HAlign H(engine::TextAnchor a) {
-  switch (static_cast<int>(a) % 3) {
-    case 0: return engine::HAlign::Left;
-    case 1: return engine::HAlign::Center;
-    default: return engine::HAlign::Right;
-  }
-}
-engine::VAlign V(engine::TextAnchor a) {
-  switch (static_cast<int>(a) / 3) {
-    case 0: return engine::VAlign::Top;
-    case 1: return engine::VAlign::Middle;
-    default: return engine::VAlign::Bottom;
-  }
-}
 
 // The graphic's placement and, for a text, its glyphs laid out as the painter lays them.
 bool Find(const engine::Graphic* g, Drawn& out) {
@@ -62,47 +45,16 @@ bool Find(const engine::Graphic* g, Drawn& out) {
   engine::Canvas::CollectDrawList(items);
   for (const auto& it : items) {
     if (it.graphic != g) continue;
-    out.rect = it.worldRect;
-    out.ink = it.worldRect;
+    out.rect = out.ink = it.worldRect;
     const auto* txt = dynamic_cast<const engine::Text*>(g);
-    if (!txt) return true;
-    engine::TextStyle style;
-    const float scale = it.canvas ? it.canvas->scaleFactor() : 1.0f;
-    style.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(txt->fontSize()) * scale)));
-    style.horizontal = H(txt->alignment);
-    style.vertical = V(txt->alignment);
-    style.wrap = txt->wrap;
-    engine::TextLayout layout;
-    engine::LayoutText(engine::FontAtlas::Default(), txt->text, it.worldRect, style, layout);
-    out.pixelSize = style.pixelSize;
-    out.lines = layout.lineCount;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const auto& pg : layout.glyphs) {
-      x0 = std::min(x0, pg.x);
-      y0 = std::min(y0, pg.y);
-      x1 = std::max(x1, pg.x + static_cast<float>(pg.glyph->width));
-      y1 = std::max(y1, pg.y + static_cast<float>(pg.glyph->height));
-    }
-    if (layout.glyphs.empty()) return false;
-    out.ink = engine::Rect::MinMaxRect(x0, y0, x1, y1);
-    return true;
+    return !txt || drawn::LayOut(it, *txt, out);
   }
   return false;
 }
 
-std::string Str(const engine::Rect& r) {
-  return "[" + std::to_string(static_cast<int>(r.xMin())) + ".." + std::to_string(static_cast<int>(r.xMax())) + " x " +
-         std::to_string(static_cast<int>(r.yMin())) + ".." + std::to_string(static_cast<int>(r.yMax())) + "]";
-}
-
-bool Apart(const engine::Rect& a, const engine::Rect& b, float gap) {
-  return a.xMax() + gap <= b.xMin() || b.xMax() + gap <= a.xMin() || a.yMax() + gap <= b.yMin() ||
-         b.yMax() + gap <= a.yMin();
-}
-bool Inside(const engine::Rect& inner, const engine::Rect& outer, float margin) {
-  return inner.xMin() >= outer.xMin() + margin && inner.xMax() <= outer.xMax() - margin &&
-         inner.yMin() >= outer.yMin() + margin && inner.yMax() <= outer.yMax() - margin;
-}
+using drawn::Apart;
+using drawn::Inside;
+using drawn::Str;
 
 struct Case {
   int mode;
