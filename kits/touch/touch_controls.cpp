@@ -413,6 +413,7 @@ struct OnScreenControls::Placement {
   Sized* z = nullptr;
   Rect base;             // at its own size
   Vector2 pivot;         // on screen, at its own size
+  Vector2 hold;          // the point a change of size keeps in place: the side it sits against
   std::vector<float> labelWidths;  // each label's rectangle at its own size
   Vector2 scale;         // chosen
   std::vector<int> fonts;
@@ -469,6 +470,10 @@ bool OnScreenControls::Place(float s, std::vector<Placement>& items, const std::
     const Vector2 b = p.pivot + Vector2::Scale(p.base.max() - p.pivot, p.scale);
     p.r = Rect::MinMaxRect(a.x, a.y, b.x, b.y);
     p.grown = p.r.min();
+    // The transform sizes about its pivot; moved so the held side stays where it was.
+    const Vector2 shift = Vector2::Scale(p.hold - p.pivot, Vector2::one - p.scale);
+    p.r.x += shift.x;
+    p.r.y += shift.y;
   }
 
   const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
@@ -563,6 +568,13 @@ void OnScreenControls::Relayout() {
       }
     }
     p.pivot = f.pivot;
+    // A control near an edge keeps to it as it shrinks or grows; one in the middle keeps its centre.
+    auto side = [](float lo, float hi, float extent) {
+      const float c = (lo + hi) / 2;
+      return c < extent / 3 ? lo : c > extent * 2 / 3 ? hi : c;
+    };
+    p.hold = Vector2(side(p.base.xMin(), p.base.xMax(), static_cast<float>(Screen::width)),
+                     side(p.base.yMin(), p.base.yMax(), static_cast<float>(Screen::height)));
     for (const Label& l : z.labels) {
       const Text* t = l.text.Get();
       p.labelWidths.push_back(t ? t->GetWorldRect().width : 0.0f);

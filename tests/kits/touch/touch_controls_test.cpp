@@ -368,6 +368,35 @@ TEST_F(TouchKit, ALabelTooLongForItsShrunkControlWidensIt) {
   OnScreenControls::scale = 1;
 }
 
+// A control keeps to the side it sits against as it shrinks, and a group filling the canvas
+// keeps its buttons' corner: both drifted towards the screen's centre at a small size.
+TEST_F(TouchKit, ShrunkControlsKeepToTheirSides) {
+  GameObject* group = GameObject::Create("Steering", canvas->transform());
+  group->AddComponent<RectTransform>()->Stretch();
+  group->AddComponent<TouchControlGroup>();
+  GameObject* left = Box(group, "Left", {0.08f, 0.1f}, {160, 100}, "LEFT");
+  GameObject* right = Box(group, "Right", {0.22f, 0.1f}, {160, 100}, "RIGHT");
+  GameObject* fire = Box(canvas, "Fire", {0.92f, 0.5f}, {160, 80}, "FIRE");
+  GameObject* gas = Box(canvas, "Gas", {0.5f, 0.1f}, {160, 80}, "GAS");
+  for (GameObject* g : {left, right, fire, gas}) g->AddComponent<PressPad>();
+  canvas->AddComponent<OnScreenControls>();
+  Frames(2);
+  const Rect l1 = RectTransform::Of(left)->GetWorldRect(), f1 = RectTransform::Of(fire)->GetWorldRect();
+  const Rect g1 = RectTransform::Of(gas)->GetWorldRect();
+  OnScreenControls::scale = 0.5f;
+  Frames(2);
+  const Rect l2 = RectTransform::Of(left)->GetWorldRect(), f2 = RectTransform::Of(fire)->GetWorldRect();
+  const Rect g2 = RectTransform::Of(gas)->GetWorldRect();
+  EXPECT_NEAR(l2.xMin(), l1.xMin(), 0.01f);  // the group's outer corner stays
+  EXPECT_NEAR(l2.yMin(), l1.yMin(), 0.01f);
+  EXPECT_NEAR(f2.xMax(), f1.xMax(), 0.01f);  // the right side stays; its height centred
+  EXPECT_NEAR(f2.center().y, f1.center().y, 0.01f);
+  EXPECT_NEAR(g2.center().x, g1.center().x, 0.01f);  // one in the middle keeps its centre
+  EXPECT_NEAR(g2.yMin(), g1.yMin(), 0.01f);
+  EXPECT_NEAR(l2.width, l1.width / 2, 0.01f);
+  OnScreenControls::scale = 1;
+}
+
 TEST_F(TouchKit, AGroupOfControlsGrowsAndMovesAsOne) {
   GameObject* group = GameObject::Create("Selector", canvas->transform());
   group->AddComponent<RectTransform>()->Stretch();
